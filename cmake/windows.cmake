@@ -1,0 +1,24 @@
+# Cross build of setup.exe with MinGW-w64, and the end-to-end test tools.
+enable_language(RC)
+enable_testing()
+
+file(GLOB WIN32_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/win32/*.cpp)
+
+# The manifest names the processor architecture of this build.
+configure_file(${CMAKE_SOURCE_DIR}/resources/setup.manifest.in
+               ${CMAKE_BINARY_DIR}/setup.manifest @ONLY)
+
+add_executable(setup WIN32 ${CORE_SOURCES} ${WIN32_SOURCES}
+               ${CMAKE_SOURCE_DIR}/resources/setup.rc)
+target_include_directories(setup PRIVATE ${CMAKE_SOURCE_DIR}
+                           ${CMAKE_BINARY_DIR})
+set_source_files_properties(${CMAKE_SOURCE_DIR}/resources/setup.rc PROPERTIES
+    OBJECT_DEPENDS "${CMAKE_BINARY_DIR}/setup.manifest")
+target_link_options(setup PRIVATE -static -static-libgcc -static-libstdc++ -s)
+target_link_libraries(setup PRIVATE comctl32 shell32 ole32 oleaut32 uuid
+                      advapi32 user32 gdi32 kernel32)
+set_target_properties(setup PROPERTIES OUTPUT_NAME setup SUFFIX ".exe")
+
+if(EXISTS ${CMAKE_SOURCE_DIR}/tests/e2e/CMakeLists.txt)
+  add_subdirectory(tests/e2e)
+endif()

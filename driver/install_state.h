@@ -1,0 +1,76 @@
+// Process-wide state shared by the installer's subsystems.
+//
+// The program is one thread that passes paths, outcomes and flags between its
+// parts through these values rather than through arguments. They live from
+// program start to exit; ResetInstallState() puts them back to their start
+// values (tests call it between cases).
+#ifndef DRIVER_INSTALL_STATE_H_
+#define DRIVER_INSTALL_STATE_H_
+
+#include <cstddef>
+
+// Room of every text buffer of InstallContext, NUL included.
+constexpr size_t kTextSize = 1024;
+// Room of a path obtained from the system, NUL included.
+constexpr size_t kPathSize = 260;
+// Room of names and work fields, NUL included.
+constexpr size_t kNameSize = 256;
+
+// Outcome of the install job, or of the uninstall confirmation.
+enum InstallStatusValue {
+  kStatusOk = 0,         // running, or finished without failure
+  kStatusCancelled = 1,  // cancelled by the user
+  kStatusFailed = 2,     // an install stage failed
+};
+extern int InstallStatus;
+
+// What kind of failure set InstallStatus to kStatusFailed.
+enum ErrorClassValue {
+  kErrorNone = 0,
+  kErrorMediaRead = 1,  // a source file cannot be read or its CRC differs
+  kErrorWrite = 2,      // a destination cannot be created or written
+  kErrorRegistry = 3,   // a registry value cannot be written
+};
+extern int ErrorClass;
+
+// The process-wide text buffers, code page 932, NUL-terminated.
+struct InstallContextRecord {
+  char ProgramDir[kTextSize];
+  char SourceDir[kTextSize];
+  char SourceSubdir[kTextSize];
+  char TargetDir[kTextSize];
+  char MenuDir[kTextSize];
+  char StartMenuDir[kTextSize];
+  char DesktopDir[kTextSize];
+  char ProgramFilesDir[kTextSize];
+  char SelectDir[kTextSize];
+  char SaveGameDir[kTextSize];
+  char AppDataDir[kTextSize];
+  char TitleText[kTextSize];
+  char ErrorText[kTextSize];
+  char UserHive[kPathSize];
+};
+extern InstallContextRecord InstallContext;
+
+// Flags set by the command line.
+extern int CallerLaunch;    // the line began with "--"
+extern int UninstallCopy;   // "-u": this run is the uninstaller's copy
+extern int SetupCopyMode;   // "-c": 1, "-C": 2
+// Flags of the driver and the dialogs.
+extern int OptionsAccepted;
+extern char UninstallCaption[kTextSize];
+extern int DesktopShortcutState;
+extern int RemoveSaveData;
+extern int FilesLeft;
+extern int DesktopUserLaunch;
+extern int CancelQuestionOpen;
+// Last result of LoadSetupScript: -2 refused, -1 unreadable, n >= 0 types.
+extern int InstallTypeCount;
+// The disk-space line of the options dialog.
+extern char DiskSpaceText[kNameSize];
+
+// Puts every value above (and the loaded setup script) back to its state at
+// program start.
+void ResetInstallState();
+
+#endif  // DRIVER_INSTALL_STATE_H_

@@ -1,0 +1,211 @@
+// A simulated Windows machine for native tests.
+//
+// Each test owns one SimMachine (SimMachineScope makes and removes it): drive
+// letters mapped to host folders with a type, label and free space, an
+// environment, a version, shell folders, named mutexes, an in-memory registry,
+// a process table, a scripted user who answers message boxes, dialogs and the
+// folder browser, and switches that make the Nth operation of a kind fail.
+// The plat:: functions of platform.h act on the current machine.
+#ifndef PLATFORM_SIM_SIM_MACHINE_H_
+#define PLATFORM_SIM_SIM_MACHINE_H_
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace sim {
+
+// Operations whose failure a test can force.
+enum class Fault {
+  kAllocate,
+  kFileOpen,
+  kFileSize,
+  kMutexCreate,
+  kChangeDirectory,
+  kShellFolder,
+  kWindowsDirectory,
+  kFreeSpace,
+  kVersion,
+  kCount
+};
+
+struct Drive {
+  std::string hostRoot;  // host folder that stands for the drive's root
+  int type = plat::kDriveFixed;
+  std::string label;
+  uint64_t freeBytes = 10ull << 30;
+};
+
+// A message box as the simulated user saw it.
+struct MessageRecord {
+  plat::Window owner;
+  std::string text;
+  std::string caption;
+  unsigned style;
+  int answer;
+};
+
+struct SimControl {
+  int id;
+  std::string className;  // "Button", "Edit", "Static", "msctls_progress32"
+  std::string text;
+  bool autoRadio = false;
+  bool autoCheck = false;
+  int checked = 0;
+  int position = 0;  // progress bars
+};
+
+// One live dialog of the simulation.
+class SimDialog {
+ public:
+  int resourceId = 0;
+  std::string caption;
+  plat::Window owner = nullptr;
+  const plat::DialogHandler* handler = nullptr;
+  std::vector<SimControl> controls;
+  bool modal = false;
+  bool ended = false;
+  bool visible = false;
+  intptr_t result = 0;
+  plat::Rect rect{0, 0, 400, 300};
+
+  SimControl* Find(int id);
+  bool Has(int id) { return Find(id) != nullptr; }
+  std::string Text(int id);
+  bool Checked(int id);
+
+  // What a user does: a click goes through the handler as BN_CLICKED (an
+  // auto radio button or check box changes state first); typing replaces an
+  // edit box's text and sends EN_CHANGE.
+  void Click(int id);
+  void Type(int id, const std::string& text);
+  // The Esc key and the close box, as the dialog manager turns them into
+  // commands.
+  void PressEscape() { Click(plat::kIdCancel); }
+};
+
+// The scripted user. Answers are taken in order; a box or dialog that finds
+// no answer waiting takes the default and is noted in `unexpected`.
+class ScriptedUser {
+ public:
+  // Answer for the next message box (kIdYes, kIdNo, kIdOk).
+  void Answer(int button) { answers_.push_back(button); }
+  // Next folder browser: choose `path`, or cancel when `path` is null.
+  void ChooseFolder(const std::string& path) { folders_.push_back({true, path}); }
+  void CancelFolder() { folders_.push_back({false, std::string()}); }
+  // What to do when the next modal dialog opens (after its init handler).
+  // The action must end the dialog, or the run is aborted with result -1.
+  void OnDialog(int resourceId, std::function<void(SimDialog&)> action) {
+    dialogs_.push_back({resourceId, std::move(action)});
+  }
+
+  std::vector<MessageRecord> messages;
+  std::vector<std::string> folderTitles;
+  std::vector<std::string> unexpected;
+
+ private:
+  friend class SimMachine;
+  struct FolderAnswer {
+    bool choose;
+    std::string path;
+  };
+  struct DialogAction {
+    int resourceId;
+    std::function<void(SimDialog&)> action;
+  };
+  std::deque<int> answers_;
+  std::deque<FolderAnswer> folders_;
+  std::deque<DialogAction> dialogs_;
+};
+
+class SimMachine {
+ public:
+  SimMachine();
+  ~SimMachine();
+
+  // The machine the plat:: functions act on (one per test).
+  static SimMachine* Current();
+
+  // A temp host folder unique to this machine, removed with it.
+  const std::string& HostTemp() const { return hostTemp_; }
+
+  // Maps `letter` to a new host folder below HostTemp() and returns it.
+  std::string AddDrive(char letter, int type = plat::kDriveFixed,
+                       const std::string& label = "",
+                       uint64_t freeBytes = 10ull << 30);
+  Drive* DriveOf(char letter);
+  // Host path of a Windows path on a mapped drive ("" when unmapped).
+  std::string HostPath(const std::string& windowsPath) const;
+  // Writes a file at a Windows path, creating its host folders.
+  void WriteFile(const std::string& windowsPath, const std::string& bytes);
+  bool FileExists(const std::string& windowsPath) const;
+  std::string ReadFile(const std::string& windowsPath) const;
+
+  // Fails the Nth (1-based) next call of `fault`'s operation; 0 disarms.
+  void FailNth(Fault fault, int n) { failAt_[static_cast<int>(fault)] = n; }
+  // Fails every call from now on.
+  void FailAlways(Fault fault) { failAt_[static_cast<int>(fault)] = -1; }
+  // Called by the operations: true when this call is to fail.
+  bool ShouldFail(Fault fault);
+
+  std::string programPath = "C:\\setup\\setup.exe";
+  std::string currentDirectory = "C:\\";
+  std::map<std::string, std::string> environment;
+  plat::VersionInfo version{6, 1, 2};
+  std::map<int, std::string> shellFolders;  // by CSIDL
+  std::string windowsDirectory = "C:\\WINDOWS";
+  // Mutex names that exist (held by this process or by others).
+  std::set<std::string> mutexes;
+  // Registry: "HKLM\\Key\\Sub" -> value name -> data.
+  std::map<std::string, std::map<std::string, std::string>> registry;
+  // Executable file names of running processes.
+  std::vector<std::string> processes;
+
+  ScriptedUser user;
+  // Every dialog made during the run, in order of creation; kept after it
+  // closes so tests can look at it.
+  std::vector<std::unique_ptr<SimDialog>> dialogs;
+  // Number of free-space queries answered (a test of the cache).
+  int freeSpaceQueries = 0;
+  // Heap blocks handed out and not yet freed.
+  int liveBlocks = 0;
+
+  // Plumbing used by the plat:: functions.
+  int NextMessageAnswer(unsigned style);
+  bool NextFolder(std::string* path);
+  intptr_t RunModal(SimDialog* dialog);
+  SimDialog* DialogOf(plat::Window window);
+
+ private:
+  std::map<char, Drive> drives_;
+  std::string hostTemp_;
+  int failAt_[static_cast<int>(Fault::kCount)] = {};
+  int calls_[static_cast<int>(Fault::kCount)] = {};
+};
+
+// The controls of dialog `resourceId` as the program's resources define them.
+std::vector<SimControl> DialogTemplate(int resourceId, std::string* caption);
+
+// Makes a fresh machine for one test and resets the process-wide install
+// state; removes both at the end of the scope.
+class SimMachineScope {
+ public:
+  SimMachineScope();
+  ~SimMachineScope();
+  SimMachine& machine() { return *machine_; }
+  SimMachine* operator->() { return machine_.get(); }
+
+ private:
+  std::unique_ptr<SimMachine> machine_;
+};
+
+}  // namespace sim
+
+#endif  // PLATFORM_SIM_SIM_MACHINE_H_
