@@ -68,6 +68,10 @@ extern int CancelQuestionOpen;
 extern int InstallTypeCount;
 // The disk-space line of the options dialog.
 extern char DiskSpaceText[kNameSize];
+// Last free-space answer: the drive letter asked (0: none yet) and its
+// megabytes free.
+extern char FreeSpaceDrive;
+extern unsigned FreeSpaceCachedMB;
 
 // Puts every value above (and the loaded setup script) back to its state at
 // program start.

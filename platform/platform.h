@@ -71,6 +71,12 @@ int64_t FileSizeOf(const char* path);
 // Returns the number of bytes read, -1 when the file cannot be opened.
 int64_t ReadFileStart(const char* path, void* buffer, size_t size);
 
+// What lies at a path.
+constexpr int kPathMissing = -1;
+constexpr int kPathFile = 0;
+constexpr int kPathDirectory = 1;
+int PathKind(const char* path);
+
 // ---- drives and folders ----------------------------------------------------
 // Drive types with their Win32 values.
 constexpr int kDriveUnknown = 0;

@@ -1,0 +1,10 @@
+// The two roads of a run after the common start.
+#ifndef DRIVER_RUN_MODES_H_
+#define DRIVER_RUN_MODES_H_
+
+// Setup mode, from the single-instance mutex to the exit code.
+int RunSetupMode();
+// Uninstall mode, from the uninstall log to the exit code.
+int RunUninstallMode();
+
+#endif  // DRIVER_RUN_MODES_H_

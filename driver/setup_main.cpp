@@ -1,0 +1,45 @@
+#include "driver/setup_main.h"
+
+#include "driver/command_line.h"
+#include "driver/install_state.h"
+#include "driver/run_modes.h"
+#include "driver/text.h"
+#include "platform/platform.h"
+
+namespace {
+
+// File names beginning with this (any ASCII case) run the uninstaller.
+bool IsUninstallerName(const char* fileName) {
+  return StartsWithNoCase(fileName, "uinst");
+}
+
+}  // namespace
+
+int SetupMain(const char* commandLine) {
+  ResetInstallState();
+  InstallContextRecord& c = InstallContext;
+
+  // The program's own path; the folder is what precedes the last backslash,
+  // found without mistaking the second byte of a double-byte character.
+  char ownPath[kPathSize];
+  if (plat::OwnProgramPath(ownPath, sizeof ownPath) == 0) ownPath[0] = '\0';
+  CopyText(c.ProgramDir, kTextSize, ownPath);
+  CopyText(c.SelectDir, kTextSize, ownPath);
+  char* cut = FindLastBackslashDbcs(c.ProgramDir);
+  char fileName[kPathSize];
+  if (cut) {
+    CopyText(fileName, sizeof fileName, cut + 1);
+    *cut = '\0';
+  } else {
+    CopyText(fileName, sizeof fileName, c.ProgramDir);
+  }
+  plat::ChangeDirectory(c.ProgramDir);
+  CopyText(c.SourceDir, kTextSize, c.ProgramDir);
+
+  bool uninstaller = IsUninstallerName(fileName);
+  if (uninstaller) AppendText(c.SourceDir, kTextSize, "\\uinst.dat");
+
+  ParseCommandLine(commandLine ? commandLine : "");
+
+  return uninstaller ? RunUninstallMode() : RunSetupMode();
+}

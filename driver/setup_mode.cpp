@@ -1,0 +1,122 @@
+// Setup mode: the straight road from the single-instance mutex to the end of
+// the install. Every message box here is captioned "インストール" and has no
+// owner.
+#include <cstring>
+
+#include "driver/command_line.h"
+#include "driver/install_state.h"
+#include "driver/messages.h"
+#include "driver/run_modes.h"
+#include "driver/setup_main.h"
+#include "driver/text.h"
+#include "environment/start_checks.h"
+#include "platform/platform.h"
+#include "resources/resource_ids.h"
+#include "script/expand.h"
+#include "script/setup_script.h"
+#include "ui/options_dialog.h"
+#include "ui/window_helpers.h"
+
+namespace {
+
+const char kScriptName[] = "setup.dat";
+
+// A chosen drive root such as "E:\" loses its backslash: the loader appends
+// one itself before the file name.
+void TrimDriveRoot(char* path) {
+  if (strlen(path) == 3 && path[1] == ':' && path[2] == '\\') path[2] = '\0';
+}
+
+// Asks for another source folder while the loaded one offers no install
+// type. Returns false when the run is to end (cancel, or a refused script).
+bool FindSourceWithScript() {
+  while (InstallTypeCount <= 0) {
+    SetupMessage(
+        "setup.datが見つかりません。\r\nインストール元を指定してください。\r\n"
+        "通常はCD/DVDドライブを指定してます。",
+        plat::kMbIconInformation);
+    if (!BrowseForFolder(nullptr, InstallContext.SourceDir,
+                         "インストール元を指定してください")) {
+      SetupMessage("インストールを中止しました。", plat::kMbIconInformation);
+      return false;
+    }
+    TrimDriveRoot(InstallContext.SourceDir);
+    InstallTypeCount = LoadSetupScript(kScriptName);
+    if (InstallTypeCount == -2) return false;
+  }
+  return true;
+}
+
+// The failure message chosen by ErrorClass.
+void ShowFailure() {
+  char message[kTextSize];
+  switch (ErrorClass) {
+    case kErrorRegistry:
+      CopyText(message, sizeof message,
+               "インストール中にエラーが発生しました。(レジストリ登録中)");
+      break;
+    case kErrorMediaRead:
+      FormatText(message, sizeof message,
+                 "インストール中にエラーが発生しました。(メディア読み込み中)\r\n%s",
+                 InstallContext.ErrorText);
+      break;
+    case kErrorWrite:
+      FormatText(message, sizeof message,
+                 "インストール中にエラーが発生しました。(書き込み中)\r\n%s",
+                 InstallContext.ErrorText);
+      break;
+    default:
+      CopyText(message, sizeof message, "インストール中にエラーが発生しました。");
+      break;
+  }
+  SetupMessage(message, plat::kMbIconWarning);
+}
+
+}  // namespace
+
+int RunSetupMode() {
+  InstallContextRecord& c = InstallContext;
+
+  if (!ClaimMutex("CSETUP_MUTEX")) return kExitNormal;
+  InstallTypeCount = -1;
+
+  // The hand-over of a multi-disc setup to a temporary copy, and the copy's
+  // own deletion at the next start, join here once the temporary copy
+  // exists; until then the run always goes on in place.
+
+  if (InstallTypeCount < 0) {
+    InstallTypeCount = LoadSetupScript(kScriptName);
+    if (InstallTypeCount == -2) return kExitNormal;
+  }
+  if (!FindSourceWithScript()) return kExitNormal;
+
+  if (RunStartChecks() != 0) return kExitNormal;
+
+  // A second product mutex; an existing one does not stop the install.
+  if (const char* name = LookupKey("INST_MUTEX,")) ClaimMutex(name);
+
+  ExpandKey(c.SourceSubdir, kTextSize, "MESSAGE");
+  if (c.SourceSubdir[0]) {
+    ConvertLineBreaks(c.SourceSubdir);
+    if (SetupMessage(c.SourceSubdir, plat::kMbYesNo) != plat::kIdYes) {
+      return kExitNormal;
+    }
+  }
+  ExpandKey(c.SourceSubdir, kTextSize, "INSTFROM");
+
+  RunOptionsDialog();
+  if (!OptionsAccepted) return kExitNormal;
+
+  // The install job is not part of this program yet. Nothing may claim an
+  // install that did not happen, so the run ends as a failed install.
+  c.ErrorText[0] = '\0';
+  ErrorClass = kErrorNone;
+  InstallStatus = kStatusFailed;
+
+  if (InstallStatus == kStatusCancelled) {
+    SetupMessage("インストールを中止しました。", plat::kMbIconInformation);
+    return kExitNormal;
+  }
+  ShowFailure();
+  return kExitNormal;
+}

@@ -1,0 +1,82 @@
+#include "environment/start_checks.h"
+
+#include <cstring>
+
+#include "driver/install_state.h"
+#include "driver/text.h"
+#include "platform/platform.h"
+#include "script/expand.h"
+#include "ui/options_dialog.h"
+
+namespace {
+
+const unsigned kPlatformWindows95 = 1;
+
+void FindProgramFiles(const plat::VersionInfo& version) {
+  char* dest = InstallContext.ProgramFilesDir;
+  char path[kPathSize];
+  if (version.major >= 5 && plat::ShellFolderPath(plat::kCsidlProgramFiles, path)) {
+    CopyText(dest, kTextSize, path);
+    return;
+  }
+  // The Windows directory's drive letter with the usual folder name.
+  if (plat::WindowsDirectory(path, sizeof path) > 0) {
+    path[1] = '\0';
+    CopyText(dest, kTextSize, path);
+    AppendText(dest, kTextSize, ":\\Program Files");
+  } else {
+    CopyText(dest, kTextSize, "C:\\Program Files");
+  }
+}
+
+// A shell folder, or on the NT family HOMEDRIVE + HOMEPATH + `homeSuffix`
+// when both are set; otherwise the buffer keeps what it held.
+void FindNtFolder(int csidl, char* dest, const char* homeSuffix) {
+  char path[kPathSize];
+  if (plat::ShellFolderPath(csidl, path)) {
+    CopyText(dest, kTextSize, path);
+    return;
+  }
+  char drive[kTextSize];
+  char home[kTextSize];
+  if (plat::ReadEnvironment("HOMEDRIVE", drive, sizeof drive) &&
+      plat::ReadEnvironment("HOMEPATH", home, sizeof home)) {
+    CopyText(dest, kTextSize, drive);
+    AppendText(dest, kTextSize, home);
+    AppendText(dest, kTextSize, homeSuffix);
+  }
+}
+
+void Find95Folder(int csidl, char* dest, const char* fallback) {
+  char path[kPathSize];
+  CopyText(dest, kTextSize, plat::ShellFolderPath(csidl, path) ? path : fallback);
+}
+
+}  // namespace
+
+int RunStartChecks() {
+  plat::VersionInfo version = {0, 0, 0};
+  plat::QueryVersion(&version);
+  FindProgramFiles(version);
+
+  if (version.platformId == kPlatformWindows95) {
+    Find95Folder(plat::kCsidlPrograms, InstallContext.StartMenuDir,
+                 "C:\\WINDOWS\\ｽﾀｰﾄ ﾒﾆｭｰ\\ﾌﾟﾛｸﾞﾗﾑ");
+    Find95Folder(plat::kCsidlDesktopDirectory, InstallContext.DesktopDir,
+                 "C:\\WINDOWS\\ﾃﾞｽｸﾄｯﾌﾟ");
+  } else {
+    FindNtFolder(plat::kCsidlPrograms, InstallContext.StartMenuDir,
+                 "\\スタート メニュー\\プログラム");
+    FindNtFolder(plat::kCsidlDesktopDirectory, InstallContext.DesktopDir,
+                 "\\デスクトップ");
+    // On Vista and later the desktop user's own folders replace these; that
+    // discovery joins here together with the launch under the user's token.
+  }
+
+  // The script's folders may refer to the ones found above.
+  ExpandKey(InstallContext.SelectDir, kTextSize, "SELECTDIR");
+  ExpandKey(InstallContext.TargetDir, kTextSize, "TARGETDIR");
+  RecomputeTargetDir();
+  ExpandKey(InstallContext.MenuDir, kTextSize, "MENUDIR");
+  return 0;
+}

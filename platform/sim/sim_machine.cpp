@@ -1,0 +1,233 @@
+#include "platform/sim/sim_machine.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "driver/install_state.h"
+
+namespace sim {
+namespace {
+
+SimMachine* g_current = nullptr;
+
+}  // namespace
+
+// ---- SimDialog ---------------------------------------------------------
+
+SimControl* SimDialog::Find(int id) {
+  for (auto& control : controls) {
+    if (control.id == id) return &control;
+  }
+  return nullptr;
+}
+
+std::string SimDialog::Text(int id) {
+  SimControl* control = Find(id);
+  return control ? control->text : std::string();
+}
+
+bool SimDialog::Checked(int id) {
+  SimControl* control = Find(id);
+  return control && control->checked;
+}
+
+void SimDialog::Click(int id) {
+  if (ended) return;
+  SimControl* control = Find(id);
+  if (control && control->autoRadio) {
+    // An auto radio button checks itself and unchecks the others of its
+    // group; in these dialogs every radio button forms one group.
+    for (auto& other : controls) {
+      if (other.autoRadio) other.checked = 0;
+    }
+    control->checked = 1;
+  } else if (control && control->autoCheck) {
+    control->checked = !control->checked;
+  }
+  // The dialog manager sends IDOK/IDCANCEL even without such a button.
+  if (!control && id != plat::kIdOk && id != plat::kIdCancel) return;
+  if (handler && handler->onCommand) {
+    handler->onCommand(this, id, plat::kBnClicked);
+  }
+}
+
+void SimDialog::Type(int id, const std::string& text) {
+  if (ended) return;
+  SimControl* control = Find(id);
+  if (!control) return;
+  control->text = text;
+  if (handler && handler->onCommand) {
+    handler->onCommand(this, id, plat::kEnChange);
+  }
+}
+
+// ---- SimMachine ---------------------------------------------------------
+
+SimMachine::SimMachine() {
+  char pattern[] = "/tmp/simwin.XXXXXX";
+  const char* made = mkdtemp(pattern);
+  hostTemp_ = made ? made : "/tmp/simwin.fallback";
+  g_current = this;
+}
+
+SimMachine::~SimMachine() {
+  std::error_code ignored;
+  std::filesystem::remove_all(hostTemp_, ignored);
+  if (g_current == this) g_current = nullptr;
+}
+
+SimMachine* SimMachine::Current() {
+  if (!g_current) {
+    fprintf(stderr, "no simulated machine: use sim::SimMachineScope\n");
+    abort();
+  }
+  return g_current;
+}
+
+std::string SimMachine::AddDrive(char letter, int type, const std::string& label,
+                                 uint64_t freeBytes) {
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
+  std::string root = hostTemp_ + "/drive_" + letter;
+  std::filesystem::create_directories(root);
+  Drive drive;
+  drive.hostRoot = root;
+  drive.type = type;
+  drive.label = label;
+  drive.freeBytes = freeBytes;
+  drives_[letter] = drive;
+  return root;
+}
+
+Drive* SimMachine::DriveOf(char letter) {
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
+  auto it = drives_.find(letter);
+  return it == drives_.end() ? nullptr : &it->second;
+}
+
+std::string SimMachine::HostPath(const std::string& windowsPath) const {
+  std::string path = windowsPath;
+  bool absolute = path.size() >= 2 && path[1] == ':';
+  if (!absolute) {
+    std::string base = currentDirectory;
+    if (!base.empty() && base.back() != '\\') base += '\\';
+    path = base + path;
+    if (path.size() < 2 || path[1] != ':') return std::string();
+  }
+  char letter = path[0];
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
+  auto it = drives_.find(letter);
+  if (it == drives_.end()) return std::string();
+  std::string host = it->second.hostRoot;
+  std::string rest = path.substr(2);
+  for (char& c : rest) {
+    if (c == '\\') c = '/';
+  }
+  if (!rest.empty() && rest[0] != '/') host += '/';
+  return host + rest;
+}
+
+void SimMachine::WriteFile(const std::string& windowsPath,
+                           const std::string& bytes) {
+  std::string host = HostPath(windowsPath);
+  std::filesystem::create_directories(
+      std::filesystem::path(host).parent_path());
+  std::ofstream out(host, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool SimMachine::FileExists(const std::string& windowsPath) const {
+  std::string host = HostPath(windowsPath);
+  struct stat info;
+  return !host.empty() && stat(host.c_str(), &info) == 0;
+}
+
+std::string SimMachine::ReadFile(const std::string& windowsPath) const {
+  std::ifstream in(HostPath(windowsPath), std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+bool SimMachine::ShouldFail(Fault fault) {
+  int index = static_cast<int>(fault);
+  if (failAt_[index] < 0) return true;
+  if (failAt_[index] == 0) return false;
+  ++calls_[index];
+  if (calls_[index] == failAt_[index]) {
+    failAt_[index] = 0;
+    calls_[index] = 0;
+    return true;
+  }
+  return false;
+}
+
+int SimMachine::NextMessageAnswer(unsigned style) {
+  if (!user.answers_.empty()) {
+    int answer = user.answers_.front();
+    user.answers_.pop_front();
+    return answer;
+  }
+  if ((style & 0x0F) == plat::kMbYesNo) {
+    user.unexpected.push_back("question without a scripted answer");
+    return plat::kIdNo;
+  }
+  return plat::kIdOk;
+}
+
+bool SimMachine::NextFolder(std::string* path) {
+  if (user.folders_.empty()) {
+    user.unexpected.push_back("folder browser without a scripted answer");
+    return false;
+  }
+  ScriptedUser::FolderAnswer answer = user.folders_.front();
+  user.folders_.pop_front();
+  if (answer.choose) *path = answer.path;
+  return answer.choose;
+}
+
+intptr_t SimMachine::RunModal(SimDialog* dialog) {
+  if (user.dialogs_.empty() ||
+      user.dialogs_.front().resourceId != dialog->resourceId) {
+    user.unexpected.push_back("dialog " + std::to_string(dialog->resourceId) +
+                              " without a scripted action");
+    dialog->ended = true;
+    dialog->visible = false;
+    return -1;
+  }
+  auto action = std::move(user.dialogs_.front().action);
+  user.dialogs_.pop_front();
+  action(*dialog);
+  if (!dialog->ended) {
+    user.unexpected.push_back("dialog " + std::to_string(dialog->resourceId) +
+                              " left open by its scripted action");
+    dialog->ended = true;
+    dialog->result = -1;
+  }
+  dialog->visible = false;
+  return dialog->result;
+}
+
+SimDialog* SimMachine::DialogOf(plat::Window window) {
+  for (auto& dialog : dialogs) {
+    if (dialog.get() == window) return dialog.get();
+  }
+  return nullptr;
+}
+
+// ---- SimMachineScope ----------------------------------------------------
+
+SimMachineScope::SimMachineScope() : machine_(new SimMachine) {
+  ResetInstallState();
+}
+
+SimMachineScope::~SimMachineScope() {
+  ResetInstallState();
+  machine_.reset();
+}
+
+}  // namespace sim

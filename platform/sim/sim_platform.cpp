@@ -1,0 +1,308 @@
+// The plat:: operations over the current simulated machine.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/platform.h"
+#include "platform/sim/sim_machine.h"
+
+using sim::Fault;
+using sim::SimDialog;
+using sim::SimMachine;
+
+namespace plat {
+namespace {
+
+SimMachine& M() { return *SimMachine::Current(); }
+
+void CopyOut(char* buffer, size_t size, const std::string& text) {
+  if (size == 0) return;
+  size_t n = text.size() < size - 1 ? text.size() : size - 1;
+  memcpy(buffer, text.data(), n);
+  buffer[n] = '\0';
+}
+
+SimDialog* Dialog(Window window) { return M().DialogOf(window); }
+
+SimDialog* MakeDialog(int resourceId, Window owner,
+                      const DialogHandler* handler, bool modal) {
+  auto dialog = std::make_unique<SimDialog>();
+  dialog->resourceId = resourceId;
+  dialog->controls = sim::DialogTemplate(resourceId, &dialog->caption);
+  dialog->owner = owner;
+  dialog->handler = handler;
+  dialog->modal = modal;
+  SimDialog* raw = dialog.get();
+  M().dialogs.push_back(std::move(dialog));
+  return raw;
+}
+
+}  // namespace
+
+int ShowMessage(Window owner, const char* text, const char* caption,
+                unsigned style) {
+  int answer = M().NextMessageAnswer(style);
+  M().user.messages.push_back({owner, text ? text : "", caption ? caption : "",
+                               style, answer});
+  return answer;
+}
+
+size_t OwnProgramPath(char* buffer, size_t size) {
+  CopyOut(buffer, size, M().programPath);
+  return strlen(buffer);
+}
+
+int ChangeDirectory(const char* path) {
+  if (M().ShouldFail(Fault::kChangeDirectory)) return -1;
+  std::string host = M().HostPath(path);
+  struct stat info;
+  if (host.empty() || stat(host.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    return -1;
+  }
+  std::string full = path;
+  if (full.size() < 2 || full[1] != ':') {
+    full = M().currentDirectory + "\\" + full;
+  }
+  M().currentDirectory = full;
+  return 0;
+}
+
+int ReadEnvironment(const char* name, char* buffer, size_t size) {
+  auto it = M().environment.find(name);
+  if (it == M().environment.end()) return 0;
+  CopyOut(buffer, size, it->second);
+  return 1;
+}
+
+int QueryVersion(VersionInfo* info) {
+  if (M().ShouldFail(Fault::kVersion)) return -1;
+  *info = M().version;
+  return 0;
+}
+
+Handle CreateNamedMutex(const char* name, bool* alreadyExisted) {
+  if (M().ShouldFail(Fault::kMutexCreate)) return nullptr;
+  *alreadyExisted = !M().mutexes.insert(name).second;
+  static char token;
+  return &token;
+}
+
+void CloseKernelHandle(Handle) {}
+
+void* AllocateBlock(size_t size) {
+  if (M().ShouldFail(Fault::kAllocate)) return nullptr;
+  void* block = malloc(size ? size : 1);
+  if (block) ++M().liveBlocks;
+  return block;
+}
+
+void FreeBlock(void* block) {
+  if (!block) return;
+  --M().liveBlocks;
+  free(block);
+}
+
+int64_t FileSizeOf(const char* path) {
+  if (M().ShouldFail(Fault::kFileSize)) return -1;
+  std::string host = M().HostPath(path);
+  struct stat info;
+  if (host.empty() || stat(host.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
+    return -1;
+  }
+  return static_cast<int64_t>(info.st_size);
+}
+
+int64_t ReadFileStart(const char* path, void* buffer, size_t size) {
+  if (M().ShouldFail(Fault::kFileOpen)) return -1;
+  std::string host = M().HostPath(path);
+  struct stat info;
+  if (host.empty() || stat(host.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
+    return -1;
+  }
+  FILE* file = fopen(host.c_str(), "rb");
+  if (!file) return -1;
+  size_t got = size ? fread(buffer, 1, size, file) : 0;
+  fclose(file);
+  return static_cast<int64_t>(got);
+}
+
+int DriveTypeOf(const char* root) {
+  if (!root || !root[0] || root[1] != ':') return kDriveNoRootDir;
+  sim::Drive* drive = M().DriveOf(root[0]);
+  return drive ? drive->type : kDriveNoRootDir;
+}
+
+int FreeBytesAvailable(const char* root, uint64_t* bytes) {
+  ++M().freeSpaceQueries;
+  if (M().ShouldFail(Fault::kFreeSpace)) return -1;
+  if (!root || !root[0] || root[1] != ':') return -1;
+  sim::Drive* drive = M().DriveOf(root[0]);
+  if (!drive) return -1;
+  *bytes = drive->freeBytes;
+  return 0;
+}
+
+int ShellFolderPath(int csidl, char* buffer) {
+  if (M().ShouldFail(Fault::kShellFolder)) return 0;
+  auto it = M().shellFolders.find(csidl);
+  if (it == M().shellFolders.end()) return 0;
+  CopyOut(buffer, 260, it->second);
+  return 1;
+}
+
+size_t WindowsDirectory(char* buffer, size_t size) {
+  if (M().ShouldFail(Fault::kWindowsDirectory)) return 0;
+  if (M().windowsDirectory.empty()) return 0;
+  CopyOut(buffer, size, M().windowsDirectory);
+  return strlen(buffer);
+}
+
+int BrowseFolder(Window, const char* title, char* buffer) {
+  M().user.folderTitles.push_back(title ? title : "");
+  std::string path;
+  if (!M().NextFolder(&path)) return 0;
+  CopyOut(buffer, 260, path);
+  return 1;
+}
+
+intptr_t RunModalDialog(int resourceId, Window owner,
+                        const DialogHandler* handler) {
+  SimDialog* dialog = MakeDialog(resourceId, owner, handler, true);
+  dialog->visible = true;
+  if (handler && handler->onInit) handler->onInit(dialog);
+  if (dialog->ended) {
+    dialog->visible = false;
+    return dialog->result;
+  }
+  return M().RunModal(dialog);
+}
+
+Window CreateModelessDialog(int resourceId, Window owner,
+                            const DialogHandler* handler) {
+  SimDialog* dialog = MakeDialog(resourceId, owner, handler, false);
+  if (handler && handler->onInit) handler->onInit(dialog);
+  return dialog;
+}
+
+void ShowDialog(Window window) {
+  if (SimDialog* dialog = Dialog(window)) dialog->visible = true;
+}
+
+void DestroyDialog(Window window) {
+  if (SimDialog* dialog = Dialog(window)) {
+    dialog->visible = false;
+    dialog->ended = true;
+  }
+}
+
+void EndModalDialog(Window window, intptr_t result) {
+  if (SimDialog* dialog = Dialog(window)) {
+    dialog->ended = true;
+    dialog->result = result;
+  }
+}
+
+void SetCaption(Window window, const char* text) {
+  if (SimDialog* dialog = Dialog(window)) dialog->caption = text;
+}
+
+void SetItemText(Window window, int controlId, const char* text) {
+  SimDialog* dialog = Dialog(window);
+  if (!dialog) return;
+  if (sim::SimControl* control = dialog->Find(controlId)) control->text = text;
+}
+
+size_t GetItemText(Window window, int controlId, char* buffer, size_t size) {
+  SimDialog* dialog = Dialog(window);
+  std::string text = dialog ? dialog->Text(controlId) : std::string();
+  CopyOut(buffer, size, text);
+  return size ? strlen(buffer) : 0;
+}
+
+int IsItemChecked(Window window, int controlId) {
+  SimDialog* dialog = Dialog(window);
+  return dialog && dialog->Checked(controlId) ? 1 : 0;
+}
+
+void SetItemChecked(Window window, int controlId, int checked) {
+  SimDialog* dialog = Dialog(window);
+  if (!dialog) return;
+  if (sim::SimControl* control = dialog->Find(controlId)) {
+    control->checked = checked ? 1 : 0;
+  }
+}
+
+void CloseItem(Window window, int controlId) {
+  SimDialog* dialog = Dialog(window);
+  if (!dialog) return;
+  for (auto it = dialog->controls.begin(); it != dialog->controls.end(); ++it) {
+    if (it->id == controlId) {
+      dialog->controls.erase(it);
+      return;
+    }
+  }
+}
+
+int HasItem(Window window, int controlId) {
+  SimDialog* dialog = Dialog(window);
+  return dialog && dialog->Has(controlId) ? 1 : 0;
+}
+
+void SetProgressPosition(Window window, int controlId, int percent) {
+  SimDialog* dialog = Dialog(window);
+  if (!dialog) return;
+  if (sim::SimControl* control = dialog->Find(controlId)) {
+    control->position = percent;
+  }
+}
+
+int GetWindowRectangle(Window window, Rect* rect) {
+  if (window == DesktopWindow()) {
+    *rect = Rect{0, 0, 1024, 768};
+    return 0;
+  }
+  SimDialog* dialog = Dialog(window);
+  if (!dialog) return -1;
+  *rect = dialog->rect;
+  return 0;
+}
+
+Window OwnerOf(Window window) {
+  SimDialog* dialog = Dialog(window);
+  return dialog ? dialog->owner : nullptr;
+}
+
+Window DesktopWindow() {
+  static char desktop;
+  return &desktop;
+}
+
+void MoveWindowTo(Window window, long left, long top) {
+  SimDialog* dialog = Dialog(window);
+  if (!dialog) return;
+  long width = dialog->rect.right - dialog->rect.left;
+  long height = dialog->rect.bottom - dialog->rect.top;
+  dialog->rect = Rect{left, top, left + width, top + height};
+}
+
+unsigned long ForegroundThread() { return 1; }
+unsigned long CurrentThread() { return 1; }
+void AttachInput(unsigned long, unsigned long, int) {}
+void SetForeground(Window) {}
+
+void PumpWindowMessages(Window) {}
+
+}  // namespace plat
+
+namespace plat {
+
+int PathKind(const char* path) {
+  std::string host = SimMachine::Current()->HostPath(path);
+  struct stat info;
+  if (host.empty() || stat(host.c_str(), &info) != 0) return kPathMissing;
+  return S_ISDIR(info.st_mode) ? kPathDirectory : kPathFile;
+}
+
+}  // namespace plat

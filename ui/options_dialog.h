@@ -1,0 +1,35 @@
+// The install options dialog: target folder, install type, desktop shortcut.
+#ifndef UI_OPTIONS_DIALOG_H_
+#define UI_OPTIONS_DIALOG_H_
+
+#include "platform/platform.h"
+
+// The dialog's logic; the system's dialog procedure forwards to it.
+extern const plat::DialogHandler OptionsDialogProc;
+
+// Shows the dialog modally without owner. Afterwards OptionsAccepted tells
+// whether the user started the install.
+void RunOptionsDialog();
+
+// Checks the given type button, unchecks the others, and shows that type's
+// description and the disk-space line.
+void SelectInstallType(plat::Window dialog, int buttonId);
+
+// Derives TargetDir from the TARGETDIR key and refreshes DiskSpaceText.
+void RecomputeTargetDir();
+
+// 1 when the install may start into TargetDir, 0 when the dialog is to stay
+// open (after telling the user why).
+int ValidateTargetDir(plat::Window dialog);
+
+// Megabytes free for the caller on the drive of `path` ("X:\..."), asked
+// once per change of drive letter.
+unsigned FreeSpaceMB(const char* path);
+
+// Megabytes the selected install type needs, with a margin of 4.
+unsigned RequiredMB();
+
+// DiskSpaceText = the required and free megabytes for TargetDir.
+void FormatSpaceLine();
+
+#endif  // UI_OPTIONS_DIALOG_H_
