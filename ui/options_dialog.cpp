@@ -33,7 +33,7 @@ int OnInit(plat::Window dialog) {
   }
   for (int i = 0; i < 4; ++i) {
     if (InstallTypeCount > i) {
-      plat::SetItemText(dialog, kTypeButtons[i], InstallTypeTable[i].name);
+      plat::SetItemText(dialog, kTypeButtons[i], InstallTypeTable[i].Name);
     }
   }
   if (DesktopShortcutState) plat::SetItemChecked(dialog, IDC_DESKTOP_SHORTCUT, 1);
@@ -96,7 +96,7 @@ void SelectInstallType(plat::Window dialog, int buttonId) {
     if (checked) SelectedInstallType = i;
   }
   plat::SetItemText(dialog, IDC_DESCRIPTION,
-                    InstallTypeTable[SelectedInstallType].description);
+                    InstallTypeTable[SelectedInstallType].Description);
   FormatSpaceLine();
   plat::SetItemText(dialog, IDC_DISK_SPACE, DiskSpaceText);
 }

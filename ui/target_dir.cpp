@@ -47,7 +47,7 @@ bool IsDriveRoot(const char* path) {
 }  // namespace
 
 unsigned RequiredMB() {
-  unsigned kb = static_cast<unsigned>(InstallTypeTable[SelectedInstallType].totalSize);
+  unsigned kb = static_cast<unsigned>(InstallTypeTable[SelectedInstallType].TotalSize);
   return ((kb + 1023u) >> 10) + 4u;
 }
 

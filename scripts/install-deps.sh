@@ -1,0 +1,27 @@
+#!/bin/bash
+# Installs what the builds and tests need on a Debian 12 machine, as root.
+# Does nothing (quickly) when everything is already there.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build g++ libgtest-dev clang libclang-rt-14-dev
+  g++-mingw-w64-x86-64-win32 g++-mingw-w64-i686-win32 binutils-mingw-w64
+  wine wine64 xvfb xauth x11-utils imagemagick fonts-ipafont-gothic locales
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" ||
+    missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" != 0 ]; then
+  echo "install-deps: missing ${missing[*]}; run as root to install them" >&2
+  exit 1
+fi
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+# 64-bit Wine only: the i386 architecture is never added.
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

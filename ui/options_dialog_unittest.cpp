@@ -1,0 +1,237 @@
+// The options dialog driven by the simulated user.
+#include "ui/options_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/install_state.h"
+#include "driver/text.h"
+#include "platform/sim/script_bytes.h"
+#include "platform/sim/sim_machine.h"
+#include "resources/resource_ids.h"
+#include "script/install_types.h"
+#include "script/setup_script.h"
+
+namespace {
+
+using sim::SimDialog;
+
+const char kTooDeep[] = "インストール先が深すぎます";
+
+class OptionsDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_->AddDrive('C', plat::kDriveFixed, "", 500ull << 20);
+    m_->WriteFile("C:\\Games\\keep", "");
+  }
+  // Loads a script with `types` install types and the given TARGETDIR.
+  void Load(int types, const std::string& target = "<SELECTDIR>\\Game") {
+    std::vector<std::string> entries = {"SETUPVER,12", "TITLE,冒険",
+                                        "TARGETDIR," + target};
+    const char* names[] = {"標準版", "最大版", "少なめ版", "多め版"};
+    for (int i = 0; i < types; ++i) {
+      entries.push_back("INSTTYPE" + std::to_string(i) + ",G" +
+                        std::to_string(i) + "," + names[i] + ",説明" +
+                        std::to_string(i));
+      entries.push_back("G" + std::to_string(i) + ",f=" +
+                        std::to_string(1024 * (i + 1)) + "=0");
+    }
+    m_->WriteFile("C:\\src\\setup.dat", sim::ScriptBytes(entries));
+    CopyText(InstallContext.SourceDir, kTextSize, "C:\\src");
+    InstallTypeCount = LoadSetupScript("setup.dat");
+    ASSERT_EQ(types, InstallTypeCount);
+    CopyText(InstallContext.SelectDir, kTextSize, "C:\\Games");
+    RecomputeTargetDir();
+  }
+  // Runs the dialog with `action` as the user's part.
+  void Run(std::function<void(SimDialog&)> action) {
+    m_->user.OnDialog(IDD_INSTALL_OPTIONS, std::move(action));
+    RunOptionsDialog();
+    EXPECT_TRUE(m_->user.unexpected.empty());
+  }
+  std::vector<std::string> Texts() {
+    std::vector<std::string> texts;
+    for (const auto& message : m_->user.messages) texts.push_back(message.text);
+    return texts;
+  }
+
+  sim::SimMachineScope m_;
+};
+
+TEST_F(OptionsDialogTest, OpeningShowsTheScriptsTypesAndFolders) {
+  Load(2);
+  Run([](SimDialog& d) {
+    EXPECT_EQ("冒険　インストール", d.caption);
+    EXPECT_TRUE(d.Has(IDC_TYPE0));
+    EXPECT_TRUE(d.Has(IDC_TYPE1));
+    EXPECT_FALSE(d.Has(IDC_TYPE2));
+    EXPECT_FALSE(d.Has(IDC_TYPE3));
+    EXPECT_EQ("標準版", d.Text(IDC_TYPE0));
+    EXPECT_EQ("最大版", d.Text(IDC_TYPE1));
+    EXPECT_TRUE(d.Checked(IDC_TYPE0));
+    EXPECT_EQ("説明0", d.Text(IDC_DESCRIPTION));
+    EXPECT_EQ("C:\\Games", d.Text(IDC_SELECT_DIR));
+    EXPECT_EQ("C:\\Games\\Game", d.Text(IDC_TARGET_DIR));
+    EXPECT_EQ("HDD要:5M HDD空き:500M", d.Text(IDC_DISK_SPACE));
+    EXPECT_TRUE(d.Checked(IDC_DESKTOP_SHORTCUT));
+    d.Click(IDCANCEL);
+  });
+  EXPECT_EQ(0, OptionsAccepted);
+  EXPECT_EQ(2, m_->dialogs.back()->result);
+}
+
+TEST_F(OptionsDialogTest, FourthTypeButtonSelectsTypeThree) {
+  Load(4);
+  Run([](SimDialog& d) {
+    d.Click(IDC_TYPE3);
+    EXPECT_TRUE(d.Checked(IDC_TYPE3));
+    EXPECT_FALSE(d.Checked(IDC_TYPE0));
+    EXPECT_EQ("説明3", d.Text(IDC_DESCRIPTION));
+    EXPECT_EQ("HDD要:8M HDD空き:500M", d.Text(IDC_DISK_SPACE));
+    d.Click(IDCANCEL);
+  });
+  EXPECT_EQ(3, SelectedInstallType);
+}
+
+TEST_F(OptionsDialogTest, RequiredSpaceRoundsUpToMegabytesPlusMargin) {
+  const struct {
+    int32_t kb;
+    unsigned mb;
+  } cases[] = {{0, 4}, {1, 5}, {1024, 5}, {1025, 6}, {2048, 6}};
+  for (const auto& c : cases) {
+    InstallTypeTable[0].TotalSize = c.kb;
+    SelectedInstallType = 0;
+    EXPECT_EQ(c.mb, RequiredMB()) << c.kb;
+  }
+}
+
+TEST_F(OptionsDialogTest, TypingMovesTheTargetAndAsksFreeSpaceOncePerDrive) {
+  m_->AddDrive('D', plat::kDriveFixed, "", 3ull << 30);
+  Load(1);
+  int before = m_->freeSpaceQueries;
+  Run([](SimDialog& d) {
+    d.Type(IDC_SELECT_DIR, "C:\\Other");
+    EXPECT_EQ("C:\\Other\\Game", d.Text(IDC_TARGET_DIR));
+    d.Type(IDC_SELECT_DIR, "D:\\Spiele");
+    EXPECT_EQ("HDD要:5M HDD空き:3072M", d.Text(IDC_DISK_SPACE));
+    d.Type(IDC_SELECT_DIR, "C:\\Games");
+    EXPECT_EQ("HDD要:5M HDD空き:500M", d.Text(IDC_DISK_SPACE));
+    // A share path has no drive letter: the line stays as it was.
+    d.Type(IDC_SELECT_DIR, "\\\\server\\share");
+    EXPECT_EQ("\\\\server\\share\\Game", d.Text(IDC_TARGET_DIR));
+    EXPECT_EQ("HDD要:5M HDD空き:500M", d.Text(IDC_DISK_SPACE));
+    d.Click(IDCANCEL);
+  });
+  EXPECT_EQ(2, m_->freeSpaceQueries - before);  // D:, then C: again
+}
+
+TEST_F(OptionsDialogTest, TooDeepTargetIsShownAndRefused) {
+  Load(1);
+  Run([this](SimDialog& d) {
+    d.Type(IDC_SELECT_DIR, "C:\\" + std::string(193, 'a'));  // 201 bytes
+    EXPECT_EQ(kTooDeep, d.Text(IDC_TARGET_DIR));
+    d.Click(IDOK);
+    EXPECT_FALSE(d.ended);
+    EXPECT_EQ(std::vector<std::string>{kTooDeep}, Texts());
+    d.Type(IDC_SELECT_DIR, "C:\\" + std::string(192, 'a'));  // 200 bytes
+    EXPECT_NE(kTooDeep, d.Text(IDC_TARGET_DIR));
+    d.Click(IDCANCEL);
+  });
+}
+
+TEST_F(OptionsDialogTest, UntickedShortcutBoxSticksEvenWhenRefused) {
+  Load(1, "relative\\path");
+  Run([](SimDialog& d) {
+    d.Click(IDC_DESKTOP_SHORTCUT);
+    d.Click(IDOK);
+    EXPECT_FALSE(d.ended);
+    d.Click(IDCANCEL);
+  });
+  EXPECT_EQ(0, DesktopShortcutState);
+  EXPECT_EQ(std::vector<std::string>{"relative\\pathにはインストールできません。"},
+            Texts());
+}
+
+TEST_F(OptionsDialogTest, BrowseButtonTakesTheChosenFolder) {
+  Load(1);
+  m_->user.ChooseFolder("C:\\Picked");
+  Run([](SimDialog& d) {
+    d.Click(IDC_BROWSE);
+    EXPECT_EQ("C:\\Picked", d.Text(IDC_SELECT_DIR));
+    EXPECT_EQ("C:\\Picked\\Game", d.Text(IDC_TARGET_DIR));
+    d.Click(IDCANCEL);
+  });
+  ASSERT_EQ(1u, m_->user.folderTitles.size());
+  EXPECT_EQ("インストール先", m_->user.folderTitles[0]);
+}
+
+struct ValidateCase {
+  const char* name;
+  int driveType;
+  uint64_t freeBytes;
+  const char* target;     // SELECTDIR; TARGETDIR is <SELECTDIR>
+  std::vector<int> answers;
+  std::vector<std::string> messages;
+  int result;
+};
+
+TEST(ValidateTargetDirTest, ChecksInOrderAndStopsAtTheFirstFailure) {
+  const char kNotRecommended[] =
+      "内蔵ハードディスク以外にインストールすることはお勧めしません。\n"
+      "X:\\Gamesにインストールしますか？";
+  const ValidateCase cases[] = {
+      {"existing folder on a fixed disk", plat::kDriveFixed, 1ull << 30,
+       "X:\\Games", {}, {}, 1},
+      {"drive root without backslash", plat::kDriveFixed, 1ull << 30, "X:", {},
+       {"X:にはインストールできません。"}, 0},
+      {"drive root", plat::kDriveFixed, 1ull << 30, "X:\\", {}, {}, 1},
+      {"CD-ROM", plat::kDriveCdrom, 1ull << 30, "X:\\Games", {},
+       {"X:\\Gamesにはインストールできません。"}, 0},
+      {"network drive, yes", plat::kDriveRemote, 1ull << 30, "X:\\Games",
+       {plat::kIdYes}, {kNotRecommended}, 1},
+      {"network drive, no", plat::kDriveRemote, 1ull << 30, "X:\\Games",
+       {plat::kIdNo}, {kNotRecommended}, 0},
+      {"no such drive asks too", plat::kDriveNoRootDir, 1ull << 30, "X:\\Games",
+       {plat::kIdYes}, {kNotRecommended}, 1},
+      {"too little space", plat::kDriveFixed, 4ull << 20, "X:\\Games", {},
+       {"ディスクの空き容量が不足しています。"}, 0},
+      {"a file, not a folder", plat::kDriveFixed, 1ull << 30, "X:\\file", {},
+       {"X:\\fileはディレクトリではありません。"}, 0},
+      {"missing folder, no", plat::kDriveFixed, 1ull << 30, "X:\\New",
+       {plat::kIdNo}, {"X:\\Newは存在していません。作成しますか？"}, 0},
+  };
+  for (const ValidateCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::SimMachineScope m;
+    m->AddDrive('X', c.driveType, "", c.freeBytes);
+    m->WriteFile("X:\\Games\\keep", "");
+    m->WriteFile("X:\\file", "");
+    CopyText(InstallContext.TargetDir, kTextSize, c.target);
+    InstallTypeTable[0].TotalSize = 1024;
+    for (int answer : c.answers) m->user.Answer(answer);
+    EXPECT_EQ(c.result, ValidateTargetDir(nullptr));
+    std::vector<std::string> texts;
+    for (const auto& message : m->user.messages) {
+      texts.push_back(message.text);
+      EXPECT_EQ("インストール", message.caption);
+    }
+    EXPECT_EQ(c.messages, texts);
+  }
+}
+
+TEST(FreeSpaceTest, CacheKeyIsTheExactLetterAndFailureCountsAsZero) {
+  sim::SimMachineScope m;
+  m->AddDrive('C', plat::kDriveFixed, "", 7ull << 20);
+  EXPECT_EQ(7u, FreeSpaceMB("C:\\a"));
+  EXPECT_EQ(7u, FreeSpaceMB("C:\\b"));
+  EXPECT_EQ(1, m->freeSpaceQueries);
+  EXPECT_EQ(7u, FreeSpaceMB("c:\\a"));  // another letter byte: asked again
+  EXPECT_EQ(2, m->freeSpaceQueries);
+  EXPECT_EQ(7u, FreeSpaceMB("relative"));  // no root: the cached count
+  m->FailNth(sim::Fault::kFreeSpace, 1);
+  EXPECT_EQ(0u, FreeSpaceMB("C:\\a"));
+}
+
+}  // namespace
