@@ -12,8 +12,10 @@ add_executable(setup WIN32 ${CORE_SOURCES} ${WIN32_SOURCES}
                ${CMAKE_SOURCE_DIR}/resources/setup.rc)
 target_include_directories(setup PRIVATE ${CMAKE_SOURCE_DIR}
                            ${CMAKE_BINARY_DIR})
+# windres writes no dependency file, so the headers the .rc includes are
+# named here.
 set_source_files_properties(${CMAKE_SOURCE_DIR}/resources/setup.rc PROPERTIES
-    OBJECT_DEPENDS "${CMAKE_BINARY_DIR}/setup.manifest")
+    OBJECT_DEPENDS "${CMAKE_BINARY_DIR}/setup.manifest;${CMAKE_SOURCE_DIR}/resources/resource_ids.h;${CMAKE_SOURCE_DIR}/resources/dialog_layout.h")
 target_link_options(setup PRIVATE -static -static-libgcc -static-libstdc++ -s)
 target_link_libraries(setup PRIVATE comctl32 shell32 ole32 oleaut32 uuid
                       advapi32 user32 gdi32 kernel32)

@@ -1,0 +1,32 @@
+// Small helpers shared by the Win32 side of the platform layer.
+#ifndef PLATFORM_WIN32_WIN32_COMMON_H_
+#define PLATFORM_WIN32_WIN32_COMMON_H_
+
+#include <windows.h>
+
+#include <climits>
+#include <cstddef>
+
+#include "platform/platform.h"
+
+namespace plat {
+namespace win32 {
+
+inline HWND AsHwnd(Window window) { return static_cast<HWND>(window); }
+
+// Buffer sizes as the API's DWORD or int, never wider than what it can take.
+inline DWORD AsDword(size_t size) {
+  return size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<DWORD>(size);
+}
+inline int AsInt(size_t size) {
+  return size > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(size);
+}
+
+// Copies `source` into `dest` of `size` bytes, cut so that no double-byte
+// character loses its second byte. Returns the length copied.
+size_t CopyCut(char* dest, size_t size, const char* source);
+
+}  // namespace win32
+}  // namespace plat
+
+#endif  // PLATFORM_WIN32_WIN32_COMMON_H_
