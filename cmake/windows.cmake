@@ -24,3 +24,9 @@ set_target_properties(setup PROPERTIES OUTPUT_NAME setup SUFFIX ".exe")
 if(EXISTS ${CMAKE_SOURCE_DIR}/tests/e2e/CMakeLists.txt)
   add_subdirectory(tests/e2e)
 endif()
+
+# The built executable carries the dialogs, version block and the manifest of
+# its architecture, and imports nothing but system DLLs.
+add_test(NAME resources_check
+         COMMAND bash ${CMAKE_SOURCE_DIR}/resources/check_resources.sh
+                 $<TARGET_FILE:setup> ${SETUP_ARCH})

@@ -157,6 +157,7 @@ int HasItem(Window dialog, int controlId);
 void SetProgressPosition(Window dialog, int controlId, int percent);
 
 // Window placement.
+// 0 on success, -1 when the window is unknown.
 int GetWindowRectangle(Window window, Rect* rect);
 // The owner of `window`, or nullptr.
 Window OwnerOf(Window window);
