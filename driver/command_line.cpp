@@ -1,0 +1,68 @@
+#include "driver/command_line.h"
+
+#include <cstring>
+
+#include "driver/install_state.h"
+#include "platform/platform.h"
+#include "script/whole_chars.h"
+
+namespace {
+
+bool IsWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+const char* SkipWhite(const char* p) {
+  while (IsWhite(*p)) ++p;
+  return p;
+}
+
+}  // namespace
+
+void ParseCommandLine(const char* text) {
+  const char* p = SkipWhite(text);
+  if (*p != '-') return;
+  ++p;
+  if (*p == '-') {
+    CallerLaunch = 1;
+    p = SkipWhite(p + 1);
+    if (*p != '-') return;
+    ++p;
+  }
+  switch (*p) {
+    case 'u': UninstallCopy = 1; break;
+    case 'c': SetupCopyMode = 1; break;
+    case 'C': SetupCopyMode = 2; break;
+    case 'U': break;
+    default: return;
+  }
+  p = SkipWhite(p + 1);
+  const char* end;
+  if (*p == '"') {
+    ++p;
+    end = strchr(p, '"');
+    if (!end) end = p + strlen(p);
+  } else {
+    end = p;
+    while (*end && !IsWhite(*end)) ++end;
+  }
+  // An argument longer than SourceDir's 1023 bytes is cut there: no path
+  // the system can open is that long, so the cut one finds nothing rather
+  // than some other file, and the run asks for a source as with any wrong
+  // one.
+  size_t length = static_cast<size_t>(end - p);
+  if (length >= kTextSize) length = WholeCharLength(p, kTextSize - 1);
+  memcpy(InstallContext.SourceDir, p, length);
+  InstallContext.SourceDir[length] = '\0';
+}
+
+int ClaimMutex(const char* name) {
+  if (!name) return 1;
+  bool existed = false;
+  plat::Handle handle = plat::CreateNamedMutex(name, &existed);
+  if (!handle) return 0;
+  if (existed) {
+    plat::CloseKernelHandle(handle);
+    return 0;
+  }
+  // Held until the process ends; it is never closed.
+  return 1;
+}

@@ -1,0 +1,61 @@
+// Variables and references inside setup-script values.
+//
+//   <NAME>    the value of NAME: a built-in variable, else the script key
+//             NAME; a value holding '<' is expanded itself first
+//   <?NAME>   the value of NAME if it is non-empty; else everything produced
+//             so far is dropped and expansion resumes after the next '?'
+//   ?         outside a reference: ends the text (so "A?B?C" is a chain of
+//             alternatives)
+//   ?INSTTYPEn?  at the start of a STARTPRG, STARTURL or REG value: the
+//             entry applies only to install type n
+#ifndef SCRIPT_EXPAND_H_
+#define SCRIPT_EXPAND_H_
+
+#include <cstddef>
+
+// A built-in variable: its name and the InstallContext buffer it reads, so
+// every expansion sees the buffer's current content.
+struct Variable {
+  const char* name;
+  char* value;
+};
+constexpr int kVariableCount = 7;
+// STARTMENU, MENUDIR, PROGRAMFILES, SELECTDIR, TARGETDIR, SAVEGAME, APPDATA,
+// searched in this order.
+extern const Variable VariableTable[kVariableCount];
+
+// References nested deeper than this yield nothing, which ends a cycle.
+constexpr int kMaxReferenceDepth = 8;
+// References resolved in one expansion, nested ones included; past it every
+// reference yields nothing (and a <?NAME> counts as empty). This bounds the
+// work of values that refer many times to values that refer many times.
+constexpr int kMaxReferences = 1024;
+
+// The built-in variable `name` (case-sensitive), else the value of the
+// script key `name`; nullptr if neither exists.
+const char* LookupVariable(const char* name);
+
+// Writes the expansion of `source` into `dest`, NUL-terminated and cut at
+// `destSize` bytes, and never past 1023 bytes of text, the room of the
+// program's text buffers (a cut never keeps half a double-byte character).
+// `dest` may be one of the variables' own buffers: references to it see its
+// content from before the call.
+void ExpandText(char* dest, size_t destSize, const char* source);
+
+// Expands the value of the script key `keyName` (never a built-in variable)
+// into `dest`; an empty text when the key is missing.
+void ExpandKey(char* dest, size_t destSize, const char* keyName);
+
+// Like NextField: expands `text` up to its first comma into `dest` and
+// returns the position after the comma, or the end.
+const char* NextExpandedField(char* dest, size_t destSize, const char* text);
+
+// `value` without its "?INSTTYPEn?" condition when n is SelectedInstallType,
+// `value` itself when it does not begin with '?', nullptr otherwise (the
+// entry is skipped).
+const char* MatchTypeCondition(const char* value);
+
+// In place: every backslash followed by 'n' becomes CR LF.
+void ConvertLineBreaks(char* text);
+
+#endif  // SCRIPT_EXPAND_H_

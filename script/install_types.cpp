@@ -1,0 +1,103 @@
+#include "script/install_types.h"
+
+#include <climits>
+#include <cstring>
+
+#include "driver/text.h"
+#include "script/read_decimal.h"
+#include "script/setup_script.h"
+
+InstallType InstallTypeTable[kMaxInstallTypes];
+int SelectedInstallType = 0;
+
+namespace {
+
+// Takes the group names of a GROUPS field (up to its comma or end) into the
+// record's slots and adds up their sizes. The names are read from the value
+// itself rather than from a cut copy, so a long field never yields a
+// shortened name that could be some other group.
+void FillGroups(InstallType* record, const char* groups) {
+  const char* p = groups;
+  int32_t total = 0;
+  int slot = 0;
+  for (int taken = 0; taken < kMaxTypeGroups; ++taken) {
+    const char* end = p;
+    while (*end && *end != ',' && *end != '+') ++end;
+    size_t length = static_cast<size_t>(end - p);
+    if (length == 0) break;
+    // A name over 8 bytes does not fit its slot; cut, it would name another
+    // group, so it is dropped and the type simply lacks that group.
+    if (length <= kGroupNameMax) {
+      char* key = record->GroupKeys[slot++];
+      memcpy(key, p, length);
+      key[length] = ',';
+      key[length + 1] = '\0';
+      int32_t size = SumGroupSizes(key);
+      total = size > INT32_MAX - total ? INT32_MAX : total + size;
+    }
+    if (*end != '+') break;
+    p = end + 1;
+  }
+  record->TotalSize = total;
+}
+
+}  // namespace
+
+void ClearInstallTypes() { memset(InstallTypeTable, 0, sizeof InstallTypeTable); }
+
+void FillInstallType(InstallType* record, const char* value) {
+  memset(record, 0, sizeof *record);
+  FillGroups(record, value);
+  char work[256];
+  const char* rest = NextField(work, sizeof work, value);
+  // A NAME or DESCRIPTION over 255 bytes is cut at 255 (the description
+  // before its escapes are resolved), never at half a character.
+  rest = NextField(record->Name, sizeof record->Name, rest);
+  NextField(work, sizeof work, rest);
+  UnescapeDescription(record->Description, sizeof record->Description, work);
+}
+
+void UnescapeDescription(char* dest, size_t destSize, const char* source) {
+  if (destSize == 0) return;
+  const size_t room = destSize - 1;
+  size_t out = 0;
+  const char* p = source;
+  while (*p) {
+    if (*p == '\\') {
+      if (!*++p) break;
+      if (*p == 'n') {
+        if (out + 1 > room) break;
+        dest[out++] = '\n';
+        ++p;
+        continue;
+      }
+    }
+    // One character, escaped or not; a double-byte one goes whole (also
+    // after a backslash), and a cut never keeps half of it.
+    size_t width = IsLeadByte(static_cast<unsigned char>(*p)) ? 2 : 1;
+    if (width == 2 && !p[1]) break;
+    if (out + width > room) break;
+    memcpy(dest + out, p, width);
+    out += width;
+    p += width;
+  }
+  dest[out] = '\0';
+}
+
+int32_t SumGroupSizes(const char* key) {
+  const char* p = LookupKey(key);
+  if (!p) return 0;
+  int32_t total = 0;
+  for (;;) {
+    p = strchr(p, '=');
+    if (!p) break;
+    int size = ReadDecimal(p + 1);
+    // A sum past the int32 range sticks at its maximum; no disk has room
+    // for it, so the free-space check refuses the type.
+    if (size > 0) total = size > INT32_MAX - total ? INT32_MAX : total + size;
+    while (*p && *p != ',') ++p;
+    if (!*p) break;
+    ++p;
+  }
+  return total;
+}

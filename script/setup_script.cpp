@@ -1,0 +1,144 @@
+#include "script/setup_script.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "driver/install_state.h"
+#include "driver/text.h"
+#include "platform/platform.h"
+#include "script/crc32.h"
+#include "script/install_types.h"
+#include "script/read_decimal.h"
+#include "script/whole_chars.h"
+
+namespace {
+
+// What SetupScript shows while no file is loaded: no entries.
+const char kEmptyScript[2] = {'\0', '\0'};
+// The heap block of the loaded file, when there is one.
+char* ScriptBlock = nullptr;
+
+void EmptyScript() {
+  if (ScriptBlock) plat::FreeBlock(ScriptBlock);
+  ScriptBlock = nullptr;
+  SetupScript = kEmptyScript;
+}
+
+int Refuse(const char* message) {
+  plat::ShowMessage(nullptr, message, "インストール",
+                    plat::kMbOk | plat::kMbIconWarning);
+  return -2;
+}
+
+
+bool TrailerMatches(const char* text, size_t size) {
+  if (size < 4) return false;
+  const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
+  uint32_t stored = static_cast<uint32_t>(t[size - 4]) |
+                    static_cast<uint32_t>(t[size - 3]) << 8 |
+                    static_cast<uint32_t>(t[size - 2]) << 16 |
+                    static_cast<uint32_t>(t[size - 1]) << 24;
+  return Crc32(0, text, size - 4) == stored;
+}
+
+}  // namespace
+
+const char* SetupScript = kEmptyScript;
+
+void ResetSetupScript() {
+  EmptyScript();
+  ClearInstallTypes();
+  SelectedInstallType = 0;
+}
+
+int LoadSetupScript(const char* fileName) {
+  EmptyScript();
+  ClearInstallTypes();
+
+  // A path over 255 bytes is refused like an unreadable file: cut short it
+  // could name some other file.
+  char path[kScriptPathSize];
+  int joined = snprintf(path, sizeof path, "%s\\%s",
+                        InstallContext.SourceDir, fileName);
+  if (joined < 0 || static_cast<size_t>(joined) >= sizeof path) return -1;
+
+  int64_t fileSize = plat::FileSizeOf(path);
+  if (fileSize < 0) fileSize = 0;
+  if (static_cast<uint64_t>(fileSize) > SIZE_MAX - 2) return -1;
+  size_t size = static_cast<size_t>(fileSize);
+
+  char* block = static_cast<char*>(plat::AllocateBlock(size + 2));
+  if (!block) return -1;
+  int64_t read = plat::ReadFileStart(path, block, size);
+  if (read < 0) {
+    plat::FreeBlock(block);
+    return -1;
+  }
+  // A file that shrank since its size was taken counts with what was read.
+  if (static_cast<uint64_t>(read) < size) size = static_cast<size_t>(read);
+  block[size] = '\0';
+  block[size + 1] = '\0';
+  ScriptBlock = block;
+  SetupScript = block;
+
+  const char* versionText = LookupKey("SETUPVER,");
+  if (!versionText) return Refuse("setup.datが正しくありません。");
+  int version = ReadDecimal(versionText);
+  if (version >= kSetupVersion && !TrailerMatches(block, size)) {
+    return Refuse("setup.datが正しくありません。");
+  }
+
+  int count = 0;
+  for (int n = 0; n < kMaxInstallTypes; ++n) {
+    char key[16];
+    snprintf(key, sizeof key, "INSTTYPE%d,", n);
+    const char* value = LookupKey(key);
+    if (!value) continue;
+    FillInstallType(&InstallTypeTable[n], value);
+    ++count;
+  }
+
+  if (version > kSetupVersion) {
+    return Refuse("このsetup.datには、より新しいsetup.exeが必要です");
+  }
+  return count;
+}
+
+const char* LookupKey(const char* key) {
+  size_t length = strlen(key);
+  for (const char* entry = FirstEntry(); entry; entry = NextEntry(entry)) {
+    if (strncmp(entry, key, length) == 0) return entry + length;
+  }
+  return nullptr;
+}
+
+const char* NextField(char* dest, size_t destSize, const char* text) {
+  const char* end = strchr(text, ',');
+  if (!end) end = text + strlen(text);
+  if (destSize > 0) {
+    size_t length = static_cast<size_t>(end - text);
+    // A field wider than the destination is cut at its size.
+    if (length >= destSize) length = WholeCharLength(text, destSize - 1);
+    memcpy(dest, text, length);
+    dest[length] = '\0';
+  }
+  return *end ? end + 1 : end;
+}
+
+const char* FirstEntry() { return *SetupScript ? SetupScript : nullptr; }
+
+const char* NextEntry(const char* entry) {
+  const char* next = entry + strlen(entry) + 1;
+  return *next ? next : nullptr;
+}
+
+int CountMedia() {
+  int count = 0;
+  for (int i = 0; i < 10; ++i) {
+    char key[] = "MEDIA0,";
+    key[5] = static_cast<char>('0' + i);
+    if (LookupKey(key)) ++count;
+  }
+  return count;
+}
