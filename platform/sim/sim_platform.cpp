@@ -211,7 +211,14 @@ void SetCaption(Window window, const char* text) {
 void SetItemText(Window window, int controlId, const char* text) {
   SimDialog* dialog = Dialog(window);
   if (!dialog) return;
-  if (sim::SimControl* control = dialog->Find(controlId)) control->text = text;
+  sim::SimControl* control = dialog->Find(controlId);
+  if (!control) return;
+  control->text = text;
+  // As on Windows, setting a single-line edit box's text notifies the dialog.
+  if (control->className == "Edit" && dialog->handler &&
+      dialog->handler->onCommand) {
+    dialog->handler->onCommand(dialog, controlId, kEnChange);
+  }
 }
 
 size_t GetItemText(Window window, int controlId, char* buffer, size_t size) {
