@@ -1,0 +1,269 @@
+#!/bin/bash
+# Runs one end-to-end scenario under Wine and Xvfb.
+#
+# Usage: run_scenario.sh SCENARIO_FILE
+#
+# A scenario is a readable script, one command a line ('#' starts a comment).
+# The runner itself carries out the host commands below; every other line
+# goes, in order, to the UI-automation program (uia.exe run, see uia/uia.cpp)
+# after %WORK% has been replaced by the Windows path of the scenario's work
+# folder (drive D: is the work root, so that is D:\<scenario>).
+#
+#   setupdat DIR|FILE.dat [mksetupdat options]    build a setup.dat from the
+#     KEY,VALUE                                   UTF-8 lines up to "end"
+#     ...                                         (leading blanks dropped)
+#   end
+#   file PATH  ... end          write the lines up to "end" as a text file
+#   mkdir DIR                   make a folder in the work folder
+#   program DIR [NAME]          copy the program under test (setup.exe)
+#   cdrom LETTER DIR LABEL      make LETTER: a CD-ROM drive showing DIR with
+#                               that volume label (before the first window
+#                               command: drives are read when Wine starts)
+#   screenshot NAME             save the screen as NAME.png in the work folder
+#   exists PATH / absent PATH   a host file in the work folder is / is not there
+#   noprogman                   do not start the stand-in "Progman" window
+#
+# Environment: E2E_BUILD (default build/win64), E2E_PROGRAM (the setup.exe to
+# test), E2E_UIA (uia.exe), E2E_MKSETUPDAT (the publisher tool, default
+# build/native/tools/mksetupdat), E2E_TIMEOUT (seconds for the whole
+# scenario, default 50; a scenario that runs longer is killed with its Wine
+# processes and its Xvfb).
+#
+# Exit status: 0 passed, 1 failed, 2 could not run.
+
+. "$(dirname "$0")/lib.sh"
+shopt -u patsub_replacement 2>/dev/null  # a '&' in a path stays a '&'
+
+scenario_file=${1:?usage: run_scenario.sh SCENARIO_FILE}
+[ -f "$scenario_file" ] || e2e_die "no scenario $scenario_file"
+scenario=$(basename "$scenario_file"); scenario=${scenario%.*}
+
+E2E_PROGRAM=${E2E_PROGRAM:-$E2E_BUILD/setup.exe}
+E2E_UIA=${E2E_UIA:-$E2E_BUILD/tests/e2e/uia.exe}
+E2E_MKSETUPDAT=${E2E_MKSETUPDAT:-$REPO_ROOT/build/native/tools/mksetupdat}
+E2E_TIMEOUT=${E2E_TIMEOUT:-50}
+work="$E2E_DIR/work/$scenario"
+work_win="D:\\$scenario"
+
+# ---- parse the whole scenario first, so a typo fails before Wine starts ----
+cmds=()      # one entry per command: the command line
+blocks=()    # the block text of setupdat/file commands
+linenos=()
+needs_program=0; needs_mksetupdat=0; progman=1
+{
+  n=0; in_block=0; block=""
+  while IFS= read -r line || [ -n "$line" ]; do
+    n=$((n + 1))
+    line=${line%$'\r'}
+    if [ $in_block = 1 ]; then
+      trimmed=${line#"${line%%[![:space:]]*}"}
+      if [ "$trimmed" = "end" ]; then
+        blocks[${#cmds[@]}-1]=$block; in_block=0
+      else
+        block+="$trimmed"$'\n'
+      fi
+      continue
+    fi
+    trimmed=${line#"${line%%[![:space:]]*}"}
+    case "$trimmed" in ''|'#'*) continue ;; esac
+    word=${trimmed%% *}
+    case "$word" in
+      setupdat|file) in_block=1; block=""
+        [ "$word" = setupdat ] && needs_mksetupdat=1 ;;
+      program) needs_program=1 ;;
+      noprogman) progman=0; continue ;;
+    esac
+    cmds+=("$trimmed"); blocks+=(""); linenos+=("$n")
+  done
+  [ $in_block = 0 ] || e2e_die "$scenario_file: a block is not closed with 'end'"
+} <"$scenario_file"
+
+[ -f "$E2E_UIA" ] || e2e_die "no $E2E_UIA: build the win64 preset first (cmake --build --preset win64)"
+[ $needs_program = 0 ] || [ -f "$E2E_PROGRAM" ] ||
+  e2e_die "no $E2E_PROGRAM: build the win64 preset first"
+[ $needs_mksetupdat = 0 ] || [ -x "$E2E_MKSETUPDAT" ] ||
+  e2e_die "no $E2E_MKSETUPDAT: build the native preset first (cmake --build --preset native)"
+
+# ---- the run ----------------------------------------------------------------
+t_start=$(e2e_now)
+"$E2E_SRC/prefix.sh" || e2e_die "the Wine prefix could not be prepared"
+e2e_wine_env
+
+status=0
+wine_up=0
+cdrom_links=()
+UIA_PID=
+watchdog=
+
+stop_everything() {
+  if [ -n "$UIA_PID" ]; then
+    kill "$UIA_PID" 2>/dev/null
+    UIA_PID=
+  fi
+  e2e_wineserver_stop
+  e2e_xvfb_stop
+  rm -f "$E2E_DIR/xvfb.pid"
+  local l
+  for l in "${cdrom_links[@]}"; do rm -f "$WINEPREFIX/dosdevices/$l"; done
+  cdrom_links=()
+  [ -n "$watchdog" ] && kill "$watchdog" 2>/dev/null
+  watchdog=
+}
+
+on_timeout() {
+  echo "FAIL $scenario: timed out after $E2E_TIMEOUT s"
+  if [ $wine_up = 1 ]; then
+    import -display "$DISPLAY" -window root "$work/timeout.png" 2>/dev/null &&
+      echo "  screen saved as $work/timeout.png"
+  fi
+  stop_everything
+  exit 1
+}
+trap on_timeout TERM
+trap 'stop_everything; exit 2' INT
+( sleep "$E2E_TIMEOUT"; kill -TERM $$ 2>/dev/null ) &
+watchdog=$!
+
+# Leftovers of a run that was killed outright: this prefix's wineserver and
+# the Xvfb that such a run started (its pid is kept in a file).
+e2e_wineserver_stop
+if [ -f "$E2E_DIR/xvfb.pid" ]; then
+  old=$(cat "$E2E_DIR/xvfb.pid")
+  if [ -n "$old" ] && tr '\0' ' ' <"/proc/$old/cmdline" 2>/dev/null | grep -q '^Xvfb '; then
+    kill "$old" 2>/dev/null
+  fi
+  rm -f "$E2E_DIR/xvfb.pid"
+fi
+
+rm -rf "$work"
+mkdir -p "$work"
+# Drive D: is the work root; the folder browser cannot walk drive Z:.
+ln -sfn "$E2E_DIR/work" "$WINEPREFIX/dosdevices/d:"
+
+echo "== $scenario"
+
+fail() {
+  echo "FAIL $scenario, line ${linenos[$i]}: ${cmds[$i]}"
+  [ -n "$1" ] && echo "  $1"
+  status=1
+}
+
+start_wine() {
+  local t=$(e2e_now)
+  e2e_xvfb_start
+  echo "$E2E_XVFB_PID" >"$E2E_DIR/xvfb.pid"
+  coproc UIA { exec wine "$E2E_UIA" run 2>>"$work/wine.log"; }
+  wine_up=1
+  send_uia "acp" quiet || return 1
+  [ "$last_reply" = "  acp 932" ] || { fail "the ANSI code page is not 932 ($last_reply)"; return 1; }
+  if [ $progman = 1 ]; then send_uia "progman" quiet || return 1; fi
+  t_wine=$(e2e_elapsed "$t")
+  echo "  (Xvfb on $DISPLAY, Wine and uia up in $t_wine s)"
+}
+
+# Sends one line to uia and prints its reply; 0 when it ended in @ok.
+last_reply=
+reply_indent=
+send_uia() {
+  local line reply
+  printf '%s\n' "$1" >&"${UIA[1]}" || { fail "uia is not running"; return 1; }
+  while :; do
+    if ! IFS= read -r -t "$E2E_TIMEOUT" -u "${UIA[0]}" reply; then
+      fail "uia gave no answer"; return 1
+    fi
+    reply=${reply%$'\r'}
+    case "$reply" in
+      @ok) return 0 ;;
+      @fail*) fail "${reply#@fail }"; return 1 ;;
+      *) last_reply=$reply; [ "$2" = quiet ] || printf '%s%s\n' "$reply_indent" "$reply" ;;
+    esac
+  done
+}
+
+host_path() {
+  case "$1" in /*) echo "$1" ;; *) echo "$work/$1" ;; esac
+}
+
+run_host() {
+  local words
+  read -r -a words <<<"$1"
+  local cmd=${words[0]}
+  case "$cmd" in
+    setupdat)
+      local dest=$(host_path "${words[1]}")
+      case "$dest" in *.dat) ;; *) dest="$dest/setup.dat" ;; esac
+      mkdir -p "$(dirname "$dest")"
+      local src="$work/.setupdat-$i.txt"
+      printf '%s' "$2" >"$src"
+      "$E2E_MKSETUPDAT" "${words[@]:2}" "$src" "$dest" >"$work/.mksetupdat.log" 2>&1 ||
+        { cat "$work/.mksetupdat.log"; fail "mksetupdat failed"; return 1; } ;;
+    file)
+      local dest=$(host_path "${words[1]}")
+      mkdir -p "$(dirname "$dest")"
+      printf '%s' "$2" >"$dest" ;;
+    mkdir) mkdir -p "$(host_path "${words[1]}")" ;;
+    program)
+      local dir=$(host_path "${words[1]}")
+      mkdir -p "$dir"
+      cp "$E2E_PROGRAM" "$dir/${words[2]:-setup.exe}" ;;
+    cdrom)
+      [ $wine_up = 0 ] || { fail "cdrom must come before the first window command"; return 1; }
+      local letter=${words[1]%:}; letter=${letter,,}
+      local dir=$(host_path "${words[2]}")
+      grep -qi "^\"$letter:\"=\"cdrom\"" "$WINEPREFIX/system.reg" ||
+        { fail "$letter: is not a CD-ROM letter of the prefix (E2E_CDROM_LETTERS)"; return 1; }
+      mkdir -p "$dir"
+      printf '%s\n' "${words[3]}" >"$dir/.windows-label"
+      ln -sfn "$dir" "$WINEPREFIX/dosdevices/$letter:"
+      cdrom_links+=("$letter:") ;;
+    screenshot)
+      [ $wine_up = 1 ] || { fail "nothing to see before Wine runs"; return 1; }
+      import -display "$DISPLAY" -window root "$work/${words[1]}.png" ||
+        { fail "import failed"; return 1; }
+      echo "  screen saved as $work/${words[1]}.png" ;;
+    exists) [ -e "$(host_path "${words[1]}")" ] || { fail "missing"; return 1; } ;;
+    absent) [ ! -e "$(host_path "${words[1]}")" ] || { fail "present"; return 1; } ;;
+    *) return 3 ;;
+  esac
+  return 0
+}
+
+t_steps=$(e2e_now)
+for i in "${!cmds[@]}"; do
+  line=${cmds[$i]}
+  echo "> $line"
+  run_host "$line" "${blocks[$i]}"
+  rc=$?
+  [ $rc = 0 ] && continue
+  [ $rc = 3 ] || break
+  if [ $wine_up = 0 ]; then
+    start_wine || break
+  fi
+  send_uia "${line//%WORK%/$work_win}" || break
+done
+
+if [ $status != 0 ] && [ $wine_up = 1 ] && [ -n "$UIA_PID" ]; then
+  echo "-- windows at the failure:"
+  reply_indent="  "
+  send_uia "windows"
+  reply_indent=
+  import -display "$DISPLAY" -window root "$work/failure.png" 2>/dev/null &&
+    echo "  screen saved as $work/failure.png"
+  if [ -s "$work/wine.log" ]; then
+    echo "-- Wine's messages:"; tail -n 20 "$work/wine.log" | sed 's/^/  /'
+  fi
+fi
+
+t_end_steps=$(awk -v a="$(e2e_elapsed "$t_steps")" -v w="${t_wine:-0}" 'BEGIN { printf "%.2f", a - w }')
+t_stop=$(e2e_now)
+if [ -n "$UIA_PID" ]; then
+  printf 'quit\n' >&"${UIA[1]}" 2>/dev/null
+  wait "$UIA_PID" 2>/dev/null
+  UIA_PID=
+fi
+stop_everything
+t_shutdown=$(e2e_elapsed "$t_stop")
+total=$(e2e_elapsed "$t_start")
+word=PASS; [ $status = 0 ] || word=FAIL
+echo "$word $scenario in $total s (Wine up ${t_wine:-0} s, steps $t_end_steps s, shutdown $t_shutdown s)"
+exit $status
