@@ -1,0 +1,30 @@
+#include <cstdlib>
+
+#include "fuzz/fuzz_targets.h"
+#include "platform/sim/sim_machine.h"
+
+namespace {
+
+sim::SimMachineScope* g_scope = nullptr;
+
+// Removes the machine and its host folder when the process ends, also when
+// libFuzzer ends it.
+void EndFuzzMachine() {
+  delete g_scope;
+  g_scope = nullptr;
+}
+
+}  // namespace
+
+sim::SimMachine& FuzzMachine() {
+  if (!g_scope) {
+    g_scope = new sim::SimMachineScope;
+    (*g_scope)->AddDrive('C');
+    std::atexit(EndFuzzMachine);
+  }
+  sim::SimMachine& machine = g_scope->machine();
+  // Message boxes pile up over millions of inputs otherwise.
+  machine.user.messages.clear();
+  machine.user.unexpected.clear();
+  return machine;
+}
