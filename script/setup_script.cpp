@@ -70,13 +70,13 @@ int LoadSetupScript(const char* fileName) {
 
   char* block = static_cast<char*>(plat::AllocateBlock(size + 2));
   if (!block) return -1;
-  int64_t read = plat::ReadFileStart(path, block, size);
-  if (read < 0) {
+  int64_t got = plat::ReadFileStart(path, block, size);
+  if (got < 0) {
     plat::FreeBlock(block);
     return -1;
   }
   // A file that shrank since its size was taken counts with what was read.
-  if (static_cast<uint64_t>(read) < size) size = static_cast<size_t>(read);
+  if (static_cast<uint64_t>(got) < size) size = static_cast<size_t>(got);
   block[size] = '\0';
   block[size + 1] = '\0';
   ScriptBlock = block;

@@ -43,7 +43,9 @@ class SetupScriptTest : public ::testing::Test {
   sim::SimMachineScope m_;
 };
 
-TEST_F(SetupScriptTest, VersionAndTrailerDecideAcceptance) {
+// One machine per case (a second scope inside a fixture's would leave no
+// current machine behind it).
+TEST(SetupScriptVersionTest, VersionAndTrailerDecideAcceptance) {
   const std::vector<std::string> types = {"INSTTYPE0,A,a,", "INSTTYPE1,B,b,"};
   struct Case {
     const char* version;  // nullptr: no SETUPVER entry
