@@ -72,7 +72,17 @@ bool EndsInBackslash(const char* value, size_t length) {
   return length > 0 && last == length - 1 && value[last] == '\\';
 }
 
-void Expand(Output& out, const char* source, int depth, int* references);
+// The script value of the key `name` followed by its comma; none when the
+// name is longer than `maxLength`.
+const char* LookupScriptKey(const char* name, size_t maxLength) {
+  size_t length = strlen(name);
+  if (length > maxLength) return nullptr;
+  char key[kNameMax + 2];
+  memcpy(key, name, length);
+  key[length] = ',';
+  key[length + 1] = '\0';
+  return LookupKey(key);
+}
 
 // Copies a reference's value; a backslash that ends it gives way to the
 // backslash that follows the reference, so "<TARGETDIR>\data" with the
@@ -145,13 +155,7 @@ const char* LookupVariable(const char* name) {
   for (const Variable& variable : VariableTable) {
     if (strcmp(variable.name, name) == 0) return variable.value;
   }
-  size_t length = strlen(name);
-  if (length > kNameMax) return nullptr;
-  char key[kNameMax + 2];
-  memcpy(key, name, length);
-  key[length] = ',';
-  key[length + 1] = '\0';
-  return LookupKey(key);
+  return LookupScriptKey(name, kNameMax);
 }
 
 void ExpandText(char* dest, size_t destSize, const char* source) {
@@ -167,15 +171,7 @@ void ExpandText(char* dest, size_t destSize, const char* source) {
 
 void ExpandKey(char* dest, size_t destSize, const char* keyName) {
   if (destSize == 0) return;
-  size_t length = strlen(keyName);
-  const char* value = nullptr;
-  if (length <= kKeyNameMax) {
-    char key[kKeyNameMax + 2];
-    memcpy(key, keyName, length);
-    key[length] = ',';
-    key[length + 1] = '\0';
-    value = LookupKey(key);
-  }
+  const char* value = LookupScriptKey(keyName, kKeyNameMax);
   if (value) {
     ExpandText(dest, destSize, value);
   } else {
