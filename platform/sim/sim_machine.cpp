@@ -72,13 +72,15 @@ SimMachine::SimMachine() {
   char pattern[] = "/tmp/simwin.XXXXXX";
   const char* made = mkdtemp(pattern);
   hostTemp_ = made ? made : "/tmp/simwin.fallback";
+  previous_ = g_current;
   g_current = this;
 }
 
 SimMachine::~SimMachine() {
   std::error_code ignored;
   std::filesystem::remove_all(hostTemp_, ignored);
-  if (g_current == this) g_current = nullptr;
+  // A machine made inside another one's lifetime hands the current role back.
+  if (g_current == this) g_current = previous_;
 }
 
 SimMachine* SimMachine::Current() {

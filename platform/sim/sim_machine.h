@@ -186,6 +186,7 @@ class SimMachine {
  private:
   std::map<char, Drive> drives_;
   std::string hostTemp_;
+  SimMachine* previous_ = nullptr;
   int failAt_[static_cast<int>(Fault::kCount)] = {};
   int calls_[static_cast<int>(Fault::kCount)] = {};
 };
