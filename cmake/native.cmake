@@ -4,16 +4,7 @@ enable_testing()
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-file(GLOB SIM_ALL CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/sim/*.cpp)
-set(SIM_SOURCES)
-set(SIM_TESTS)
-foreach(src ${SIM_ALL})
-  if(src MATCHES "_unittest\\.cpp$")
-    list(APPEND SIM_TESTS ${src})
-  else()
-    list(APPEND SIM_SOURCES ${src})
-  endif()
-endforeach()
+collect_sources(SIM_SOURCES SIM_TESTS platform/sim)
 file(GLOB TOOL_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*_unittest.cpp)
 
 set(SANITIZE_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer

@@ -1,14 +1,33 @@
 #!/bin/bash
 # Runs every test: the native unit tests (plain and under ASan/UBSan), the
-# fuzz smoke runs, the resource checks and the end-to-end scenarios under
-# Wine. Installs and builds what is missing first.
-set -euo pipefail
+# fuzz smoke run, the publisher tool's checks, the resource checks of both
+# executables and the end-to-end scenarios under Wine. Installs and builds
+# what is missing first.
+set -uo pipefail
 cd "$(dirname "$0")/.."
 start=$(date +%s)
-bash scripts/install-deps.sh
-bash scripts/build-all.sh
+bash scripts/install-deps.sh || exit 1
+bash scripts/build-all.sh || exit 1
+
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
 status=0
-ctest --preset native -j2 || status=1
-ctest --test-dir build/win64 --output-on-failure || status=1
+ctest --preset native -j2 2>&1 | tee "$logs/native" || status=1
+ctest --test-dir build/win32 --output-on-failure 2>&1 | tee "$logs/win32" || status=1
+ctest --test-dir build/win64 --output-on-failure 2>&1 | tee "$logs/win64" || status=1
+
+# One closing line over all three runs.
+passed=0
+failed=0
+for log in "$logs"/*; do
+  line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -1)
+  [ -n "$line" ] || { status=1; continue; }
+  total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
+  bad=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$line")
+  passed=$((passed + total - bad))
+  failed=$((failed + bad))
+done
 echo "test command: $(( $(date +%s) - start )) s wall time"
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ] || status=1
 exit $status
