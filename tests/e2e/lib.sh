@@ -47,7 +47,7 @@ e2e_xvfb_start() {
   fifo_dir=$(mktemp -d)
   mkfifo "$fifo_dir/fd"
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
-      3>"$fifo_dir/fd" >/dev/null 2>&1 &
+      3>"$fifo_dir/fd" >/dev/null 2>&1 8>&- 9>&- &
   E2E_XVFB_PID=$!
   read -r -t 10 num <"$fifo_dir/fd" || true
   rm -rf "$fifo_dir"

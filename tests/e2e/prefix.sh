@@ -3,7 +3,8 @@
 # 64-bit Wine, code page 932 through a private ja_JP.UTF-8 locale, Japanese
 # font replacements, a virtual desktop (so title bars are drawn), no crash
 # dialog, and drive types for the CD-ROM letters the scenarios may mount.
-# Idempotent: a stamp holding a hash of this file makes a second call cheap.
+# Idempotent: a stamp holding a hash of the settings makes a second call
+# cheap; a change of settings or of the Wine build makes a new prefix.
 #
 # Usage: prefix.sh [--force]     (E2E_DIR picks the folder, default
 #                                 build/win64/e2e)
@@ -18,10 +19,42 @@ force=0
 [ "${1:-}" = "--force" ] && force=1
 
 mkdir -p "$E2E_DIR"
-exec 9>"$E2E_DIR/prefix.lock"
-flock -w 120 9 || e2e_die "another run holds $E2E_DIR/prefix.lock"
+# The lock of run_scenario.sh: nobody uses the prefix while it is made.
+if [ "${E2E_LOCK_HELD:-}" != 1 ]; then
+  exec 9>"$E2E_DIR/run.lock"
+  flock -w 120 9 || e2e_die "another end-to-end run holds $E2E_DIR/run.lock"
+fi
 
-stamp_value=$( (cat "$0" "$E2E_SRC/lib.sh"; echo "$E2E_CDROM_LETTERS") | sha1sum | cut -c1-16)
+# The registry settings, as a UTF-16LE file with a byte-order mark: regedit
+# takes Japanese value names only in that form.
+settings() {
+  echo 'Windows Registry Editor Version 5.00'
+  echo
+  echo '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]'
+  echo '"ＭＳ Ｐゴシック"="IPAPGothic"'
+  echo '"ＭＳ ゴシック"="IPAGothic"'
+  echo '"ＭＳ Ｐ明朝"="IPAPMincho"'
+  echo '"ＭＳ 明朝"="IPAMincho"'
+  echo '"MS Shell Dlg"="IPAPGothic"'
+  echo '"MS Shell Dlg 2"="IPAPGothic"'
+  echo '"MS UI Gothic"="IPAPGothic"'
+  echo
+  echo '[HKEY_CURRENT_USER\Software\Wine\Explorer]'
+  echo '"Desktop"="Default"'
+  echo
+  echo '[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]'
+  echo '"Default"="1024x768"'
+  echo
+  echo '[HKEY_CURRENT_USER\Software\Wine\WineDbg]'
+  echo '"ShowCrashDialog"=dword:00000000'
+  echo
+  echo '[HKEY_LOCAL_MACHINE\Software\Wine\Drives]'
+  for l in $E2E_CDROM_LETTERS; do echo "\"$l:\"=\"cdrom\""; done
+  echo
+}
+# What makes a prefix: the Wine build, the settings, the way it is made.
+prefix_recipe=3
+stamp_value=$( (wine --version 2>/dev/null; echo "$prefix_recipe"; settings) | sha1sum | cut -c1-16)
 stamp="$E2E_DIR/prefix.stamp"
 if [ $force = 0 ] && [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$stamp_value" ] \
    && [ -f "$E2E_DIR/prefix/system.reg" ]; then
@@ -49,39 +82,11 @@ cleanup() { e2e_wineserver_stop; e2e_xvfb_stop; }
 trap cleanup EXIT
 e2e_xvfb_start
 
-wine wineboot -i >/dev/null 2>&1 || e2e_die "wineboot -i failed"
+wine wineboot -i >/dev/null 2>&1 9>&- || e2e_die "wineboot -i failed"
 
-# The registry settings, as a UTF-16LE file with a byte-order mark: regedit
-# takes Japanese value names only in that form.
-reg_utf8="$E2E_DIR/prefix-settings.reg.txt"
-{
-  echo 'Windows Registry Editor Version 5.00'
-  echo
-  echo '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]'
-  echo '"ＭＳ Ｐゴシック"="IPAPGothic"'
-  echo '"ＭＳ ゴシック"="IPAGothic"'
-  echo '"ＭＳ Ｐ明朝"="IPAPMincho"'
-  echo '"ＭＳ 明朝"="IPAMincho"'
-  echo '"MS Shell Dlg"="IPAPGothic"'
-  echo '"MS Shell Dlg 2"="IPAPGothic"'
-  echo '"MS UI Gothic"="IPAPGothic"'
-  echo
-  echo '[HKEY_CURRENT_USER\Software\Wine\Explorer]'
-  echo '"Desktop"="Default"'
-  echo
-  echo '[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]'
-  echo '"Default"="1024x768"'
-  echo
-  echo '[HKEY_CURRENT_USER\Software\Wine\WineDbg]'
-  echo '"ShowCrashDialog"=dword:00000000'
-  echo
-  echo '[HKEY_LOCAL_MACHINE\Software\Wine\Drives]'
-  for l in $E2E_CDROM_LETTERS; do echo "\"$l:\"=\"cdrom\""; done
-  echo
-} >"$reg_utf8"
 reg_file="$E2E_DIR/prefix-settings.reg"
-{ printf '\xff\xfe'; sed 's/$/\r/' "$reg_utf8" | iconv -f UTF-8 -t UTF-16LE; } >"$reg_file"
-wine regedit /S "$(e2e_winpath "$reg_file")" >/dev/null 2>&1 || e2e_die "regedit failed"
+{ printf '\xff\xfe'; settings | sed 's/$/\r/' | iconv -f UTF-8 -t UTF-16LE; } >"$reg_file"
+wine regedit /S "$(e2e_winpath "$reg_file")" >/dev/null 2>&1 9>&- || e2e_die "regedit failed"
 
 e2e_wineserver_stop
 

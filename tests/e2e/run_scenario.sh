@@ -13,7 +13,11 @@
 #     KEY,VALUE                                   UTF-8 lines up to "end"
 #     ...                                         (leading blanks dropped)
 #   end
+#   setupdat DIR|FILE.dat [options] from=FILE     the same from a text file
+#                               of the repository (no block then)
 #   file PATH  ... end          write the lines up to "end" as a text file
+#   copy FROM DIR               copy a file or a folder's content from the
+#                               repository into a folder of the work folder
 #   mkdir DIR                   make a folder in the work folder
 #   program DIR [NAME]          copy the program under test (setup.exe)
 #   cdrom LETTER DIR LABEL      make LETTER: a CD-ROM drive showing DIR with
@@ -68,8 +72,9 @@ needs_program=0; needs_mksetupdat=0; progman=1
     case "$trimmed" in ''|'#'*) continue ;; esac
     word=${trimmed%% *}
     case "$word" in
-      setupdat|file) in_block=1; block=""
-        [ "$word" = setupdat ] && needs_mksetupdat=1 ;;
+      setupdat|file)
+        [ "$word" = setupdat ] && needs_mksetupdat=1
+        case " $trimmed " in *" from="*) ;; *) in_block=1; block="" ;; esac ;;
       program) needs_program=1 ;;
       noprogman) progman=0; continue ;;
     esac
@@ -86,7 +91,13 @@ needs_program=0; needs_mksetupdat=0; progman=1
 
 # ---- the run ----------------------------------------------------------------
 t_start=$(e2e_now)
-"$E2E_SRC/prefix.sh" || e2e_die "the Wine prefix could not be prepared"
+# One scenario at a time per prefix, also across test runs started by
+# different people: they share one wineserver. Children never keep the lock.
+mkdir -p "$E2E_DIR"
+exec 8>"$E2E_DIR/run.lock"
+flock -w 40 8 || e2e_die "another end-to-end run has been using $E2E_DIR for 40 s"
+E2E_LOCK_HELD=1 "$E2E_SRC/prefix.sh" 8>&- ||
+  e2e_die "the Wine prefix could not be prepared"
 e2e_wine_env
 
 status=0
@@ -121,7 +132,14 @@ on_timeout() {
 }
 trap on_timeout TERM
 trap 'stop_everything; exit 2' INT
-( sleep "$E2E_TIMEOUT"; kill -TERM $$ 2>/dev/null ) &
+# The watchdog keeps no output open (a test driver waits for that) and takes
+# its sleep along when it is stopped.
+(
+  exec >/dev/null 2>&1 </dev/null
+  trap 'kill $sleeper; exit 0' TERM
+  sleep "$E2E_TIMEOUT" & sleeper=$!
+  wait $sleeper && kill -TERM $$
+) &
 watchdog=$!
 
 # Leftovers of a run that was killed outright: this prefix's wineserver and
@@ -152,7 +170,7 @@ start_wine() {
   local t=$(e2e_now)
   e2e_xvfb_start
   echo "$E2E_XVFB_PID" >"$E2E_DIR/xvfb.pid"
-  coproc UIA { exec wine "$E2E_UIA" run 2>>"$work/wine.log"; }
+  coproc UIA { exec wine "$E2E_UIA" run 2>>"$work/wine.log" 8>&-; }
   wine_up=1
   send_uia "acp" quiet || return 1
   [ "$last_reply" = "  acp 932" ] || { fail "the ANSI code page is not 932 ($last_reply)"; return 1; }
@@ -193,15 +211,24 @@ run_host() {
       local dest=$(host_path "${words[1]}")
       case "$dest" in *.dat) ;; *) dest="$dest/setup.dat" ;; esac
       mkdir -p "$(dirname "$dest")"
-      local src="$work/.setupdat-$i.txt"
+      local src="$work/.setupdat-$i.txt" opts=() w
       printf '%s' "$2" >"$src"
-      "$E2E_MKSETUPDAT" "${words[@]:2}" "$src" "$dest" >"$work/.mksetupdat.log" 2>&1 ||
+      for w in "${words[@]:2}"; do
+        case "$w" in from=*) src="$REPO_ROOT/${w#from=}" ;; *) opts+=("$w") ;; esac
+      done
+      [ -f "$src" ] || { fail "no $src"; return 1; }
+      "$E2E_MKSETUPDAT" "${opts[@]}" "$src" "$dest" >"$work/.mksetupdat.log" 2>&1 ||
         { cat "$work/.mksetupdat.log"; fail "mksetupdat failed"; return 1; } ;;
     file)
       local dest=$(host_path "${words[1]}")
       mkdir -p "$(dirname "$dest")"
       printf '%s' "$2" >"$dest" ;;
     mkdir) mkdir -p "$(host_path "${words[1]}")" ;;
+    copy)
+      local from="$REPO_ROOT/${words[1]}" dir=$(host_path "${words[2]}")
+      mkdir -p "$dir"
+      if [ -d "$from" ]; then cp -R "$from/." "$dir/"; else cp "$from" "$dir/"; fi ||
+        { fail "cannot copy $from"; return 1; } ;;
     program)
       local dir=$(host_path "${words[1]}")
       mkdir -p "$dir"

@@ -26,7 +26,8 @@
 //                                     window and make it the current one
 //   windows                           list every visible top-level window
 //   dump                              list the current window's controls
-//   expect-caption T
+//   expect-caption T                  (expectations wait up to 3 s for
+//                                     the value to come)
 //   text                              print the message text (non-icon static)
 //   expect-text T                     compare the message text
 //   control ID / expect-control ID T  read / compare a control's text
@@ -41,6 +42,9 @@
 //   browse-select PATH                select PATH (on a drive other than Z:)
 //                                     in the folder browser
 //   wait-no-process IMAGE [timeout=S] no process of that file name is left
+//   find-class CLASS                  print the window FindWindow gives
+//   drive X: / expect-drive X: TYPE [LABEL]
+//                                     GetDriveType (5 is a CD-ROM) and label
 //   sleep MS
 //   quit
 
@@ -178,6 +182,7 @@ struct Failure {
 // ---- window texts -----------------------------------------------------------
 
 const UINT kMessageTimeoutMs = 5000;
+const DWORD kExpectMs = 3000;
 
 std::string WindowTextUtf8(HWND h) {
   DWORD_PTR len = 0;
@@ -528,12 +533,22 @@ class Interpreter {
     if (!c) throw Failure{"the current window has no control " + id};
     return c;
   }
-  void ExpectEqual(const char* what, const std::string& expected,
-                   const std::string& actual) {
-    if (expected == actual) return;
-    Out(std::string("  expected ") + what + " " + Quote(expected));
-    Out(std::string("  actual   ") + what + " " + Quote(actual));
-    throw Failure{std::string(what) + " differs"};
+  // Expectations are polled for a while: a posted click takes effect only
+  // when the program under test gets to it.
+  template <typename Read>
+  void ExpectEqual(const std::string& what, const std::string& expected,
+                   Read read) {
+    DWORD start = GetTickCount();
+    std::string actual;
+    for (;;) {
+      actual = read();
+      if (actual == expected) return;
+      if (GetTickCount() - start > kExpectMs) break;
+      Sleep(20);
+    }
+    Out("  expected " + what + " " + Quote(expected));
+    Out("  actual   " + what + " " + Quote(actual));
+    throw Failure{what + " differs"};
   }
   void WaitWindow(const std::vector<std::string>& words);
   void WaitGone(HWND h, double seconds);
@@ -724,29 +739,33 @@ void Interpreter::Execute(const std::vector<std::string>& words) {
     DumpControls(Current());
   } else if (cmd == "expect-caption") {
     Need(words, 1);
-    ExpectEqual("caption", words[1], WindowTextUtf8(Current()));
+    HWND h = Current();
+    ExpectEqual("caption", words[1], [&] { return WindowTextUtf8(h); });
   } else if (cmd == "text") {
     std::string text;
     if (!MessageText(Current(), &text)) throw Failure{"no message text"};
     Out("  text " + Quote(text));
   } else if (cmd == "expect-text") {
     Need(words, 1);
-    std::string text;
-    MessageText(Current(), &text);
-    ExpectEqual("text", words[1], text);
+    HWND h = Current();
+    ExpectEqual("text", words[1], [&] {
+      std::string text;
+      MessageText(h, &text);
+      return text;
+    });
   } else if (cmd == "control") {
     Need(words, 1);
     Out(DescribeControl(Control(words[1])));
   } else if (cmd == "expect-control") {
     Need(words, 2);
-    ExpectEqual(("control " + words[1]).c_str(), words[2],
-                WindowTextUtf8(Control(words[1])));
+    HWND c = Control(words[1]);
+    ExpectEqual("control " + words[1], words[2], [&] { return WindowTextUtf8(c); });
   } else if (cmd == "expect-checked") {
     Need(words, 2);
-    bool checked = Send(Control(words[1]), BM_GETCHECK, 0, 0) == BST_CHECKED;
-    if (checked != (words[2] == "1"))
-      throw Failure{"control " + words[1] + (checked ? " is" : " is not") +
-                    " checked"};
+    HWND c = Control(words[1]);
+    ExpectEqual("check of " + words[1], words[2], [&] {
+      return std::string(Send(c, BM_GETCHECK, 0, 0) == BST_CHECKED ? "1" : "0");
+    });
   } else if (cmd == "set-text") {
     Need(words, 2);
     std::string bytes = Utf8ToCp932(words[2]);
@@ -794,6 +813,25 @@ void Interpreter::Execute(const std::vector<std::string>& words) {
       if (GetTickCount() - start > SecondsOption(words, 10) * 1000)
         throw Failure{words[1] + " is still running"};
       Sleep(50);
+    }
+  } else if (cmd == "find-class") {
+    Need(words, 1);
+    HWND h = FindWindowW(MultiToWide(words[1], CP_UTF8).c_str(), nullptr);
+    Out(std::string("  ") + (h ? DescribeWindow(h) : "none"));
+  } else if (cmd == "drive" || cmd == "expect-drive") {
+    Need(words, cmd == "drive" ? 1 : 2);
+    std::wstring root = MultiToWide(words[1].substr(0, 1), CP_UTF8) + L":\\";
+    UINT type = GetDriveTypeW(root.c_str());
+    wchar_t label[MAX_PATH + 1] = {};
+    if (!GetVolumeInformationW(root.c_str(), label, MAX_PATH + 1, nullptr,
+                               nullptr, nullptr, nullptr, 0))
+      label[0] = 0;
+    std::string got = std::to_string(type) + " " + WideToUtf8(label);
+    Out("  drive " + words[1] + " type " + got);
+    if (cmd == "expect-drive") {
+      std::string want = words[2] + " " + (words.size() > 3 ? words[3] : "");
+      if (words.size() <= 3) got = got.substr(0, got.find(' ') + 1);
+      if (got != want) throw Failure{"the drive differs"};
     }
   } else if (cmd == "sleep") {
     Need(words, 1);
