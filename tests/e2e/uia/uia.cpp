@@ -39,8 +39,7 @@
 //   answer ok|cancel|yes|no|ID        press a button and wait for the
 //                                     window to close
 //   wait-gone [timeout=S]             wait until the current window is gone
-//   browse-select PATH                select PATH (on a drive other than Z:)
-//                                     in the folder browser
+//   browse-select PATH                select PATH in the folder browser
 //   wait-no-process IMAGE [timeout=S] no process of that file name is left
 //   find-class CLASS                  print the window FindWindow gives
 //   drive X: / expect-drive X: TYPE [LABEL]
