@@ -44,6 +44,7 @@
 //   find-class CLASS                  print the window FindWindow gives
 //   drive X: / expect-drive X: TYPE [LABEL]
 //                                     GetDriveType (5 is a CD-ROM) and label
+//   selftest                          check the quoting and conversions
 //   sleep MS
 //   quit
 
@@ -164,6 +165,49 @@ std::string UnescapeArgument(const std::string& a) {
     }
   }
   return w;
+}
+
+// The quoting rules are what every comparison rests on; "selftest" checks
+// them on a table of cases. Returns the number of failed cases.
+int SelfTest(std::string* report) {
+  struct Split {
+    const char* line;
+    std::vector<std::string> words;
+  };
+  const Split splits[] = {
+      {"a b\tc", {"a", "b", "c"}},
+      {"caption=\"a b\" x", {"caption=a b", "x"}},
+      {"\"x\\r\\n\\t\\\"\\\\\"", {"x\r\n\t\"\\"}},
+      {"\"C:\\Program Files\\x\"", {"C:\\Program Files\\x"}},
+      {"C:\\new\\r", {"C:\\new\\r"}},  // unquoted: backslashes stay
+      {"\"\"", {""}},
+  };
+  int failed = 0;
+  for (const Split& c : splits) {
+    if (SplitLine(c.line) == c.words) continue;
+    ++failed;
+    *report += std::string("  split ") + c.line + "\n";
+  }
+  // Every text, escaped and quoted, reads back as itself.
+  const char* texts[] = {"", "plain", "a\r\nb", "C:\\Program Files\\", "C:\\new",
+                         "q\"uote", "tab\tend\\", "\\\\server", "x\\\"y",
+                         "\xe8\xa1\xa8\xe3\x82\xbd\\n"};
+  for (const char* t : texts) {
+    std::vector<std::string> back = SplitLine(Quote(t));
+    if (back.size() == 1 && back[0] == t) continue;
+    ++failed;
+    *report += "  round trip " + Quote(t) + "\n";
+  }
+  if (UnescapeArgument("a\\r\\nb\\x") != "a\r\nb\\x") {
+    ++failed;
+    *report += "  argument escapes\n";
+  }
+  if (Cp932ToUtf8("\x95\x5c\x83\x5c") != "\xe8\xa1\xa8\xe3\x82\xbd" ||
+      Utf8ToCp932("\xe8\xa1\xa8\xe3\x82\xbd") != "\x95\x5c\x83\x5c") {
+    ++failed;
+    *report += "  code page 932 conversion\n";
+  }
+  return failed;
 }
 
 // ---- output ---------------------------------------------------------------
@@ -831,6 +875,13 @@ void Interpreter::Execute(const std::vector<std::string>& words) {
       std::string want = words[2] + " " + (words.size() > 3 ? words[3] : "");
       if (words.size() <= 3) got = got.substr(0, got.find(' ') + 1);
       if (got != want) throw Failure{"the drive differs"};
+    }
+  } else if (cmd == "selftest") {
+    std::string report;
+    int failed = SelfTest(&report);
+    if (failed) {
+      Out(report.substr(0, report.size() - 1));
+      throw Failure{std::to_string(failed) + " self-test case(s) failed"};
     }
   } else if (cmd == "sleep") {
     Need(words, 1);
