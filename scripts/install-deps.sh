@@ -22,6 +22,7 @@ if [ "$(id -u)" != 0 ]; then
 fi
 echo "install-deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-# 64-bit Wine only: the i386 architecture is never added.
+# 64-bit Wine only: the i386 architecture is never added. Recommended
+# packages come along: Wine's X11 driver wants the X libraries among them.
 apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+apt-get install -y -qq "${missing[@]}" >/dev/null
