@@ -1,0 +1,368 @@
+// The commands of uia (listed at the head of uia.cpp).
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+
+#include "uia.h"
+#include "uia_text.h"
+
+namespace uia {
+namespace {
+
+// Expectations wait this long: a posted click takes effect only when the
+// program under test gets to it.
+const double kExpectSeconds = 3;
+
+// How long a wait has lasted so far.
+class Stopwatch {
+ public:
+  bool Over(double seconds) const {
+    return GetTickCount() - start_ > seconds * 1000;
+  }
+
+ private:
+  DWORD start_ = GetTickCount();
+};
+
+// True when `w` is `prefix` followed by a value, which goes to *value.
+bool OptionValue(const std::string& w, const std::string& prefix,
+                 std::string* value) {
+  if (w.compare(0, prefix.size(), prefix) != 0) return false;
+  *value = w.substr(prefix.size());
+  return true;
+}
+
+double SecondsOption(const std::vector<std::string>& words, double fallback) {
+  std::string value;
+  for (const std::string& w : words)
+    if (OptionValue(w, "timeout=", &value)) return atof(value.c_str());
+  return fallback;
+}
+
+bool HasFlag(const std::vector<std::string>& words, const char* flag) {
+  for (size_t i = 1; i < words.size(); ++i)
+    if (words[i] == flag) return true;
+  return false;
+}
+
+void Need(const std::vector<std::string>& words, size_t n) {
+  if (words.size() < n + 1)
+    throw Failure{"'" + words[0] + "' needs " + std::to_string(n) + " argument(s)"};
+}
+
+int ButtonId(const std::string& name) {
+  if (name == "ok") return IDOK;
+  if (name == "cancel") return IDCANCEL;
+  if (name == "yes") return IDYES;
+  if (name == "no") return IDNO;
+  return atoi(name.c_str());
+}
+
+bool ProcessImageRuns(const std::wstring& image) {
+  bool found = false;
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  PROCESSENTRY32W pe = {};
+  pe.dwSize = sizeof pe;
+  for (BOOL ok = Process32FirstW(snap, &pe); ok; ok = Process32NextW(snap, &pe))
+    if (_wcsicmp(pe.szExeFile, image.c_str()) == 0) found = true;
+  CloseHandle(snap);
+  return found;
+}
+
+void WaitNoProcess(const std::vector<std::string>& words) {
+  Need(words, 1);
+  std::wstring image = MultiToWide(words[1], CP_UTF8);
+  Stopwatch watch;
+  while (ProcessImageRuns(image)) {
+    if (watch.Over(SecondsOption(words, 10)))
+      throw Failure{words[1] + " is still running"};
+    Sleep(50);
+  }
+}
+
+// "drive X:" prints the type and label; "expect-drive X: TYPE [LABEL]"
+// compares them too, the label only when one is given.
+void Drive(const std::vector<std::string>& words) {
+  bool expect = words[0] == "expect-drive";
+  Need(words, expect ? 2 : 1);
+  std::wstring root = MultiToWide(words[1].substr(0, 1), CP_UTF8) + L":\\";
+  UINT type = GetDriveTypeW(root.c_str());
+  wchar_t label[MAX_PATH + 1] = {};
+  if (!GetVolumeInformationW(root.c_str(), label, MAX_PATH + 1, nullptr,
+                             nullptr, nullptr, nullptr, 0))
+    label[0] = 0;
+  std::string got = std::to_string(type) + " " + WideToUtf8(label);
+  Out("  drive " + words[1] + " type " + got);
+  if (!expect) return;
+  std::string want = words[2] + " " + (words.size() > 3 ? words[3] : "");
+  if (words.size() <= 3) got = got.substr(0, got.find(' ') + 1);
+  if (got != want) throw Failure{"the drive differs"};
+}
+
+void RunSelfTest() {
+  std::string report;
+  int failed = SelfTest(&report);
+  if (!failed) return;
+  Out(report.substr(0, report.size() - 1));
+  throw Failure{std::to_string(failed) + " self-test case(s) failed"};
+}
+
+}  // namespace
+
+HWND Interpreter::Current() {
+  if (!current_ || !IsWindow(current_)) throw Failure{"no current window"};
+  return current_;
+}
+
+HWND Interpreter::Control(const std::string& id) {
+  HWND c = GetDlgItem(Current(), atoi(id.c_str()));
+  if (!c) throw Failure{"the current window has no control " + id};
+  return c;
+}
+
+Interpreter::Process& Interpreter::Named(const std::string& name) {
+  auto it = processes_.find(name);
+  if (it == processes_.end()) throw Failure{"no process named " + name};
+  return it->second;
+}
+
+template <typename Read>
+void Interpreter::ExpectEqual(const std::string& what,
+                              const std::string& expected, Read read) {
+  Stopwatch watch;
+  std::string actual;
+  for (;;) {
+    actual = read();
+    if (actual == expected) return;
+    if (watch.Over(kExpectSeconds)) break;
+    Sleep(20);
+  }
+  Out("  expected " + what + " " + Quote(expected));
+  Out("  actual   " + what + " " + Quote(actual));
+  throw Failure{what + " differs"};
+}
+
+void Interpreter::Start(const std::vector<std::string>& words) {
+  Need(words, 2);
+  std::string commandLine = "\"" + words[2] + "\"";
+  if (words.size() > 3) commandLine += " " + words[3];
+  std::wstring cl = MultiToWide(commandLine, CP_UTF8);
+  std::wstring exe = MultiToWide(words[2], CP_UTF8);
+  std::wstring dir = exe.substr(0, exe.find_last_of(L'\\'));
+  STARTUPINFOW si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  if (!CreateProcessW(exe.c_str(), &cl[0], nullptr, nullptr, FALSE, 0,
+                      nullptr, dir.c_str(), &si, &pi))
+    throw Failure{"cannot start " + words[2] + " (error " +
+                  std::to_string(GetLastError()) + ")"};
+  CloseHandle(pi.hThread);
+  Process& p = processes_[words[1]];
+  if (p.handle) CloseHandle(p.handle);
+  p.handle = pi.hProcess;
+  p.pid = pi.dwProcessId;
+  p.started = GetTickCount();
+  Out("  started " + words[1] + " pid=" + std::to_string(p.pid));
+}
+
+void Interpreter::WaitExit(const std::vector<std::string>& words) {
+  Need(words, 2);
+  Process& p = Named(words[1]);
+  DWORD expected = strtoul(words[2].c_str(), nullptr, 0);
+  double seconds = SecondsOption(words, 10);
+  bool noWindow = HasFlag(words, "nowindow");
+  // Windows already open (a dialog being closed) do not count; a new one does.
+  std::vector<HWND> before = TopLevelWindows();
+  Stopwatch watch;
+  for (;;) {
+    if (noWindow) {
+      for (HWND h : TopLevelWindows()) {
+        if (ProcessOf(h) != p.pid) continue;
+        if (std::find(before.begin(), before.end(), h) != before.end()) continue;
+        Out("  " + DescribeWindow(h));
+        throw Failure{words[1] + " showed a window"};
+      }
+    }
+    if (WaitForSingleObject(p.handle, 10) == WAIT_OBJECT_0) break;
+    if (watch.Over(seconds)) throw Failure{words[1] + " is still running"};
+  }
+  DWORD code = 0;
+  GetExitCodeProcess(p.handle, &code);
+  char line[128];
+  snprintf(line, sizeof line, "  %s exited with %lu after %.2f s",
+           words[1].c_str(), (unsigned long)code,
+           (GetTickCount() - p.started) / 1000.0);
+  Out(line);
+  if (code != expected) throw Failure{"unexpected exit code"};
+}
+
+void Interpreter::WaitWindow(const std::vector<std::string>& words) {
+  WindowQuery q;
+  std::string value;
+  for (size_t i = 1; i < words.size(); ++i) {
+    const std::string& w = words[i];
+    if (OptionValue(w, "caption=", &q.caption)) {
+      q.hasCaption = true;
+    } else if (OptionValue(w, "proc=", &value)) {
+      q.pid = Named(value).pid;
+    } else if (w == "disabled") {
+      q.includeDisabled = true;
+    } else if (!OptionValue(w, "caption*=", &q.captionPart) &&
+               !OptionValue(w, "class=", &q.cls) &&
+               !OptionValue(w, "has=", &q.childClass) &&
+               !OptionValue(w, "timeout=", &value) && w != "quiet") {
+      throw Failure{"unknown wait-window option " + w};
+    }
+  }
+  double seconds = SecondsOption(words, 10);
+  Stopwatch watch;
+  for (;;) {
+    for (HWND h : TopLevelWindows()) {
+      if (!Matches(h, q)) continue;
+      current_ = h;
+      Out(DescribeWindow(h));
+      std::string text;
+      if (MessageText(h, &text)) Out("  text " + Quote(text));
+      if (!HasFlag(words, "quiet")) DumpControls(h);
+      return;
+    }
+    if (watch.Over(seconds)) {
+      Out("  no such window after " + std::to_string((int)seconds) + " s; visible now:");
+      for (HWND h : TopLevelWindows()) Out("  " + DescribeWindow(h));
+      throw Failure{"window not found"};
+    }
+    Sleep(20);
+  }
+}
+
+void Interpreter::WaitGone(HWND h, double seconds) {
+  Stopwatch watch;
+  while (IsWindow(h) && IsWindowVisible(h)) {
+    if (watch.Over(seconds)) throw Failure{"the window is still open"};
+    Sleep(20);
+  }
+  if (h == current_) current_ = nullptr;
+}
+
+// One click is posted; the state may take a while to follow.
+void Interpreter::SetCheck(const std::string& id, bool on) {
+  HWND c = Control(id);
+  Stopwatch watch;
+  bool clicked = false;
+  for (;;) {
+    bool checked = Send(c, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    if (checked == on) return;
+    if (!clicked) {
+      PostMessageW(c, BM_CLICK, 0, 0);
+      clicked = true;
+    }
+    if (watch.Over(5)) throw Failure{"the box keeps its state"};
+    Sleep(20);
+  }
+}
+
+void Interpreter::Execute(const std::vector<std::string>& words) {
+  const std::string& cmd = words[0];
+  if (cmd == "acp") {
+    Out("  acp " + std::to_string(GetACP()));
+  } else if (cmd == "progman") {
+    StartProgman();
+  } else if (cmd == "start") {
+    Start(words);
+  } else if (cmd == "exit") {
+    WaitExit(words);
+  } else if (cmd == "alive") {
+    Need(words, 1);
+    if (WaitForSingleObject(Named(words[1]).handle, 0) == WAIT_OBJECT_0)
+      throw Failure{words[1] + " has ended"};
+  } else if (cmd == "kill") {
+    Need(words, 1);
+    TerminateProcess(Named(words[1]).handle, 255);
+  } else if (cmd == "wait-window") {
+    WaitWindow(words);
+  } else if (cmd == "windows") {
+    for (HWND h : TopLevelWindows()) {
+      Out(DescribeWindow(h));
+      DumpControls(h);
+    }
+  } else if (cmd == "dump") {
+    Out(DescribeWindow(Current()));
+    DumpControls(Current());
+  } else if (cmd == "expect-caption") {
+    Need(words, 1);
+    HWND h = Current();
+    ExpectEqual("caption", words[1], [&] { return WindowTextUtf8(h); });
+  } else if (cmd == "text") {
+    std::string text;
+    if (!MessageText(Current(), &text)) throw Failure{"no message text"};
+    Out("  text " + Quote(text));
+  } else if (cmd == "expect-text") {
+    Need(words, 1);
+    HWND h = Current();
+    ExpectEqual("text", words[1], [&] {
+      std::string text;
+      MessageText(h, &text);
+      return text;
+    });
+  } else if (cmd == "control") {
+    Need(words, 1);
+    Out(DescribeControl(Control(words[1])));
+  } else if (cmd == "expect-control") {
+    Need(words, 2);
+    HWND c = Control(words[1]);
+    ExpectEqual("control " + words[1], words[2], [&] { return WindowTextUtf8(c); });
+  } else if (cmd == "expect-checked") {
+    Need(words, 2);
+    HWND c = Control(words[1]);
+    ExpectEqual("check of " + words[1], words[2], [&] {
+      return std::string(Send(c, BM_GETCHECK, 0, 0) == BST_CHECKED ? "1" : "0");
+    });
+  } else if (cmd == "set-text") {
+    Need(words, 2);
+    SetWindowTextUtf8(Control(words[1]), words[2]);
+  } else if (cmd == "click") {
+    Need(words, 1);
+    PostMessageW(Control(words[1]), BM_CLICK, 0, 0);
+  } else if (cmd == "command") {
+    Need(words, 1);
+    HWND c = Control(words[1]);
+    PostMessageW(Current(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(c), BN_CLICKED),
+                 (LPARAM)c);
+  } else if (cmd == "check" || cmd == "uncheck") {
+    Need(words, 1);
+    SetCheck(words[1], cmd == "check");
+  } else if (cmd == "answer") {
+    Need(words, 1);
+    HWND box = Current();
+    HWND button = GetDlgItem(box, ButtonId(words[1]));
+    if (!button) throw Failure{"the window has no button " + words[1]};
+    PostMessageW(button, BM_CLICK, 0, 0);
+    WaitGone(box, SecondsOption(words, 5));
+  } else if (cmd == "wait-gone") {
+    WaitGone(Current(), SecondsOption(words, 10));
+  } else if (cmd == "browse-select") {
+    Need(words, 1);
+    BrowseSelect(Current(), words[1]);
+  } else if (cmd == "wait-no-process") {
+    WaitNoProcess(words);
+  } else if (cmd == "find-class") {
+    Need(words, 1);
+    HWND h = FindWindowW(MultiToWide(words[1], CP_UTF8).c_str(), nullptr);
+    Out(std::string("  ") + (h ? DescribeWindow(h) : "none"));
+  } else if (cmd == "drive" || cmd == "expect-drive") {
+    Drive(words);
+  } else if (cmd == "selftest") {
+    RunSelfTest();
+  } else if (cmd == "sleep") {
+    Need(words, 1);
+    Sleep(atoi(words[1].c_str()));
+  } else {
+    throw Failure{"unknown command " + cmd};
+  }
+}
+
+}  // namespace uia

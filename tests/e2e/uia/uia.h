@@ -1,0 +1,92 @@
+// What the parts of uia share: the failure of a command, the windows of the
+// program under test, the folder browser, the stand-in shell and the
+// interpreter of commands.
+#ifndef TESTS_E2E_UIA_UIA_H_
+#define TESTS_E2E_UIA_UIA_H_
+
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace uia {
+
+// Ends the command; the reply's last line is "@fail REASON".
+struct Failure {
+  std::string reason;
+};
+
+// ---- windows (window_query.cpp) ----
+// Messages to the program under test time out rather than hang uia.
+
+DWORD ProcessOf(HWND h);
+std::string WindowTextUtf8(HWND h);  // "" when the window does not answer
+void SetWindowTextUtf8(HWND h, const std::string& text);
+LRESULT Send(HWND h, UINT msg, WPARAM w, LPARAM l);
+HWND FindChildOfClass(HWND h, const char* cls);
+// The message text of a message box or the title of the folder browser.
+bool MessageText(HWND box, std::string* text);
+
+// Visible top-level windows of other processes, in z order.
+std::vector<HWND> TopLevelWindows();
+
+struct WindowQuery {
+  std::string caption;
+  bool hasCaption = false;
+  std::string captionPart;
+  std::string cls;
+  std::string childClass;
+  DWORD pid = 0;
+  bool includeDisabled = false;
+};
+bool Matches(HWND h, const WindowQuery& q);
+
+// The lines of "windows", "dump" and "control".
+std::string DescribeWindow(HWND h);
+std::string DescribeControl(HWND c);
+void DumpControls(HWND h);
+
+// ---- folder browser (folder_browser.cpp) ----
+void BrowseSelect(HWND browser, const std::string& pathUtf8);
+
+// ---- stand-in shell (progman.cpp) ----
+// Owns the window until it is destroyed; signals `ready` (an event) once it
+// exists.
+DWORD WINAPI RunProgman(void* ready);
+// The same on a thread of this process, for the "progman" command.
+void StartProgman();
+
+// ---- commands (commands.cpp) ----
+// Keeps the current window and the programs started from one command to
+// the next.
+class Interpreter {
+ public:
+  void Execute(const std::vector<std::string>& words);  // throws Failure
+
+ private:
+  struct Process {
+    HANDLE handle = nullptr;
+    DWORD pid = 0;
+    DWORD started = 0;
+  };
+
+  HWND Current();
+  HWND Control(const std::string& id);
+  Process& Named(const std::string& name);
+  template <typename Read>
+  void ExpectEqual(const std::string& what, const std::string& expected,
+                   Read read);
+  void Start(const std::vector<std::string>& words);
+  void WaitExit(const std::vector<std::string>& words);
+  void WaitWindow(const std::vector<std::string>& words);
+  void WaitGone(HWND h, double seconds);
+  void SetCheck(const std::string& id, bool on);
+
+  HWND current_ = nullptr;
+  std::map<std::string, Process> processes_;
+};
+
+}  // namespace uia
+
+#endif  // TESTS_E2E_UIA_UIA_H_
