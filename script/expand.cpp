@@ -203,6 +203,13 @@ const char* MatchTypeCondition(const char* value) {
 
 void ConvertLineBreaks(char* text) {
   for (char* p = text; *p; ++p) {
+    // A double-byte character whose second byte is 0x5C (表, ソ) followed by
+    // an 'n' is text, not an escape.
+    if (IsLeadByte(static_cast<unsigned char>(p[0]))) {
+      if (!p[1]) break;
+      ++p;
+      continue;
+    }
     if (p[0] == '\\' && p[1] == 'n') {
       p[0] = '\r';
       p[1] = '\n';

@@ -55,7 +55,8 @@ const char* NextExpandedField(char* dest, size_t destSize, const char* text);
 // entry is skipped).
 const char* MatchTypeCondition(const char* value);
 
-// In place: every backslash followed by 'n' becomes CR LF.
+// In place: every backslash followed by 'n' becomes CR LF. The second byte
+// of a double-byte character is never taken for the backslash.
 void ConvertLineBreaks(char* text);
 
 #endif  // SCRIPT_EXPAND_H_

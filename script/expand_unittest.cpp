@@ -272,6 +272,9 @@ TEST(ConvertLineBreaksTest, BackslashNBecomesCrLf) {
       {"a\\xb\\", "a\\xb\\"},
       {"\\\\n", "\\\r\n"},
       {"", ""},
+      // ソ and 表 end in the byte 0x5C; with an 'n' after them they stay.
+      {"ソnext\\n表n", "ソnext\r\n表n"},
+      {"\x83", "\x83"},
   };
   for (const Case& c : cases) {
     std::string text = c.text;
