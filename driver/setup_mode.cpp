@@ -112,11 +112,6 @@ int RunSetupMode() {
   c.ErrorText[0] = '\0';
   ErrorClass = kErrorNone;
   InstallStatus = kStatusFailed;
-
-  if (InstallStatus == kStatusCancelled) {
-    SetupMessage("インストールを中止しました。", plat::kMbIconInformation);
-    return kExitNormal;
-  }
   ShowFailure();
   return kExitNormal;
 }
