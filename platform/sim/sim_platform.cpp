@@ -26,6 +26,12 @@ void CopyOut(char* buffer, size_t size, const std::string& text) {
 
 SimDialog* Dialog(Window window) { return M().DialogOf(window); }
 
+// The control of a live dialog, nullptr when either is missing.
+sim::SimControl* Control(Window window, int controlId) {
+  SimDialog* dialog = Dialog(window);
+  return dialog ? dialog->Find(controlId) : nullptr;
+}
+
 SimDialog* MakeDialog(int resourceId, Window owner,
                       const DialogHandler* handler, bool modal) {
   auto dialog = std::make_unique<SimDialog>();
@@ -229,14 +235,12 @@ size_t GetItemText(Window window, int controlId, char* buffer, size_t size) {
 }
 
 int IsItemChecked(Window window, int controlId) {
-  SimDialog* dialog = Dialog(window);
-  return dialog && dialog->Checked(controlId) ? 1 : 0;
+  sim::SimControl* control = Control(window, controlId);
+  return control && control->checked ? 1 : 0;
 }
 
 void SetItemChecked(Window window, int controlId, int checked) {
-  SimDialog* dialog = Dialog(window);
-  if (!dialog) return;
-  if (sim::SimControl* control = dialog->Find(controlId)) {
+  if (sim::SimControl* control = Control(window, controlId)) {
     control->checked = checked ? 1 : 0;
   }
 }
@@ -253,14 +257,11 @@ void CloseItem(Window window, int controlId) {
 }
 
 int HasItem(Window window, int controlId) {
-  SimDialog* dialog = Dialog(window);
-  return dialog && dialog->Has(controlId) ? 1 : 0;
+  return Control(window, controlId) ? 1 : 0;
 }
 
 void SetProgressPosition(Window window, int controlId, int percent) {
-  SimDialog* dialog = Dialog(window);
-  if (!dialog) return;
-  if (sim::SimControl* control = dialog->Find(controlId)) {
+  if (sim::SimControl* control = Control(window, controlId)) {
     control->position = percent;
   }
 }
