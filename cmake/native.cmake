@@ -1,31 +1,54 @@
-# Host build: the core over the simulated platform, its tests (plain and
-# under ASan/UBSan), the fuzz targets and the publisher's tools.
+# Host build: the core, the simulated platform and the test support as three
+# libraries (plain and under ASan/UBSan), the tests over them, the fuzz
+# targets and the publisher's tools.
 enable_testing()
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
 collect_sources(SIM_SOURCES SIM_TESTS platform/sim)
+collect_sources(SUPPORT_SOURCES SUPPORT_TESTS tests/support)
 file(GLOB TOOL_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*_unittest.cpp)
 
 set(SANITIZE_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer
     -fno-sanitize-recover=all)
 
-# One core library per flavour, so the sanitized tests run sanitized code.
+# One set of libraries per flavour, so the sanitized tests run sanitized code.
 foreach(flavour plain asan)
-  add_library(setup_core_${flavour} STATIC ${CORE_SOURCES} ${SIM_SOURCES})
-  target_include_directories(setup_core_${flavour} PUBLIC ${CMAKE_SOURCE_DIR})
-  target_compile_definitions(setup_core_${flavour} PUBLIC
-      SETUP_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  add_executable(setup_tests_${flavour} ${CORE_TESTS} ${SIM_TESTS} ${TOOL_TESTS})
-  target_link_libraries(setup_tests_${flavour} PRIVATE setup_core_${flavour}
-      GTest::gtest GTest::gtest_main)
+  add_library(setup_base_${flavour} STATIC ${BASE_SOURCES})
+  target_include_directories(setup_base_${flavour} PUBLIC ${CMAKE_SOURCE_DIR})
   if(flavour STREQUAL "asan")
-    target_compile_options(setup_core_${flavour} PUBLIC ${SANITIZE_FLAGS})
-    target_link_options(setup_core_${flavour} PUBLIC ${SANITIZE_FLAGS})
+    target_compile_options(setup_base_${flavour} PUBLIC ${SANITIZE_FLAGS})
+    target_link_options(setup_base_${flavour} PUBLIC ${SANITIZE_FLAGS})
   endif()
+
+  # The core calls the platform's functions; whoever links it also links one
+  # implementation of them (setup.exe the Win32 one, tests the simulated).
+  add_library(setup_core_${flavour} STATIC ${CORE_SOURCES})
+  target_link_libraries(setup_core_${flavour} PUBLIC setup_base_${flavour})
+
+  # The simulated Windows: the platform's functions and nothing of the core.
+  add_library(setup_sim_${flavour} STATIC ${SIM_SOURCES})
+  target_link_libraries(setup_sim_${flavour} PUBLIC setup_base_${flavour})
+
+  # What only tests need: the machine scope, script-byte builders, the
+  # program's dialog templates for the simulation.
+  add_library(setup_test_support_${flavour} STATIC ${SUPPORT_SOURCES})
+  # The core before the simulation that resolves its platform calls.
+  target_link_libraries(setup_test_support_${flavour} PUBLIC
+      setup_core_${flavour} setup_sim_${flavour})
+  target_compile_definitions(setup_test_support_${flavour} PUBLIC
+      SETUP_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+
+  add_executable(setup_tests_${flavour} ${BASE_TESTS} ${CORE_TESTS} ${SIM_TESTS}
+                 ${SUPPORT_TESTS} ${TOOL_TESTS})
+  target_link_libraries(setup_tests_${flavour} PRIVATE
+      setup_test_support_${flavour} GTest::gtest GTest::gtest_main)
   gtest_discover_tests(setup_tests_${flavour} TEST_PREFIX "${flavour}."
       DISCOVERY_TIMEOUT 60)
 endforeach()
+
+# Includes point downward only; see the README's "Layers".
+add_test(NAME layers COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-layers.sh)
 
 if(EXISTS ${CMAKE_SOURCE_DIR}/tools/CMakeLists.txt)
   add_subdirectory(tools)

@@ -2,13 +2,14 @@
 enable_language(RC)
 enable_testing()
 
-file(GLOB WIN32_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/win32/*.cpp)
+file(GLOB WIN32_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/win32/*.cpp
+     ${CMAKE_SOURCE_DIR}/app/*.cpp)
 
 # The manifest names the processor architecture of this build.
 configure_file(${CMAKE_SOURCE_DIR}/resources/setup.manifest.in
                ${CMAKE_BINARY_DIR}/setup.manifest @ONLY)
 
-add_executable(setup WIN32 ${CORE_SOURCES} ${WIN32_SOURCES}
+add_executable(setup WIN32 ${BASE_SOURCES} ${CORE_SOURCES} ${WIN32_SOURCES}
                ${CMAKE_SOURCE_DIR}/resources/setup.rc)
 target_include_directories(setup PRIVATE ${CMAKE_SOURCE_DIR}
                            ${CMAKE_BINARY_DIR})

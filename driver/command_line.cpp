@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "driver/install_state.h"
+#include "base/install_state.h"
+#include "base/cp932.h"
 #include "platform/platform.h"
-#include "script/whole_chars.h"
 
 namespace {
 
@@ -48,10 +48,8 @@ void ParseCommandLine(const char* text) {
   // the system can open is that long, so the cut one finds nothing rather
   // than some other file, and the run asks for a source as with any wrong
   // one.
-  size_t length = static_cast<size_t>(end - p);
-  if (length >= kTextSize) length = WholeCharLength(p, kTextSize - 1);
-  memcpy(InstallContext.SourceDir, p, length);
-  InstallContext.SourceDir[length] = '\0';
+  CopyTextPart(InstallContext.SourceDir, kTextSize, p,
+               static_cast<size_t>(end - p));
 }
 
 int ClaimMutex(const char* name) {

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "driver/install_state.h"
-#include "driver/text.h"
-#include "platform/sim/sim_machine.h"
+#include "base/install_state.h"
+#include "base/cp932.h"
+#include "tests/support/machine_scope.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ struct Outcome {
 };
 
 Outcome Parse(const std::string& line) {
-  sim::SimMachineScope machine;
+  MachineScope machine;
   CopyText(InstallContext.SourceDir, kTextSize, kStart);
   ParseCommandLine(line.c_str());
   return {CallerLaunch, UninstallCopy, SetupCopyMode, InstallContext.SourceDir};
@@ -78,7 +78,7 @@ TEST(ParseCommandLineTest, OverlongArgumentIsCutToSourceDir) {
 }
 
 TEST(ClaimMutexTest, HoldsANewMutexAndRefusesAnExistingOne) {
-  sim::SimMachineScope m;
+  MachineScope m;
   EXPECT_EQ(1, ClaimMutex(nullptr));
   EXPECT_TRUE(m->mutexes.empty());
 

@@ -2,9 +2,6 @@
 #ifndef DRIVER_MESSAGES_H_
 #define DRIVER_MESSAGES_H_
 
-// Caption of every setup-mode message box.
-extern const char kSetupCaption[];
-
 // A setup-mode message box without owner; returns the button pressed.
 int SetupMessage(const char* text, unsigned style);
 // An uninstall-mode message box, captioned with UninstallCaption.

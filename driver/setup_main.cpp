@@ -1,10 +1,11 @@
 #include "driver/setup_main.h"
 
 #include "driver/command_line.h"
-#include "driver/install_state.h"
+#include "base/install_state.h"
 #include "driver/run_modes.h"
-#include "driver/text.h"
+#include "base/cp932.h"
 #include "platform/platform.h"
+#include "script/setup_script.h"
 
 namespace {
 
@@ -15,8 +16,13 @@ bool IsUninstallerName(const char* fileName) {
 
 }  // namespace
 
-int SetupMain(const char* commandLine) {
+void ResetProcessState() {
   ResetInstallState();
+  ResetSetupScript();
+}
+
+int SetupMain(const char* commandLine) {
+  ResetProcessState();
   InstallContextRecord& c = InstallContext;
 
   // The program's own path; the folder is what precedes the last backslash,
@@ -25,7 +31,7 @@ int SetupMain(const char* commandLine) {
   if (plat::OwnProgramPath(ownPath, sizeof ownPath) == 0) ownPath[0] = '\0';
   CopyText(c.ProgramDir, kTextSize, ownPath);
   CopyText(c.SelectDir, kTextSize, ownPath);
-  char* cut = FindLastBackslashDbcs(c.ProgramDir);
+  char* cut = FindLastBackslash(c.ProgramDir);
   char fileName[kPathSize];
   if (cut) {
     CopyText(fileName, sizeof fileName, cut + 1);

@@ -9,6 +9,11 @@ enum ExitCode {
                            // desktop user's token starts the game
 };
 
+// Puts every process-wide value of the program (the shared install state,
+// the loaded setup script and its install types) back to its start value.
+// Tests call it between cases; SetupMain at its own start.
+void ResetProcessState();
+
 // Runs setup or uninstall mode, chosen by the program's own file name, with
 // the command-line text (without the program's name). Returns the exit code.
 int SetupMain(const char* commandLine);

@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "driver/command_line.h"
-#include "driver/install_state.h"
+#include "base/install_state.h"
 #include "driver/messages.h"
 #include "driver/run_modes.h"
 #include "driver/setup_main.h"
-#include "driver/text.h"
+#include "base/cp932.h"
 #include "environment/start_checks.h"
 #include "platform/platform.h"
 #include "resources/resource_ids.h"

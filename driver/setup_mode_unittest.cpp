@@ -4,17 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "driver/install_state.h"
+#include "base/install_state.h"
 #include "driver/setup_main.h"
-#include "platform/sim/script_bytes.h"
-#include "platform/sim/sim_machine.h"
+#include "tests/support/script_bytes.h"
+#include "tests/support/machine_scope.h"
 #include "resources/resource_ids.h"
 
 namespace {
 
-using sim::ScriptBytes;
 using sim::SimDialog;
-using sim::Trailer;
 
 const char kNotFound[] =
     "setup.datが見つかりません。\r\nインストール元を指定してください。\r\n"
@@ -61,7 +59,7 @@ class SetupModeTest : public ::testing::Test {
     return texts;
   }
 
-  sim::SimMachineScope m_;
+  MachineScope m_;
   std::string optionsCaption_;
 };
 
@@ -124,7 +122,7 @@ TEST_F(SetupModeTest, RefusedScriptEndsAfterTheLoadersMessage) {
   };
   for (const RefusedCase& c : cases) {
     SCOPED_TRACE(c.name);
-    sim::SimMachineScope m;
+    MachineScope m;
     m->AddDrive('C');
     m->programPath = "C:\\game\\setup.exe";
     m->WriteFile("C:\\game\\setup.dat", ScriptBytes(c.entries, c.trailer));
@@ -168,7 +166,7 @@ TEST_F(SetupModeTest, MessageQuestion) {
     bool dialogShown;
   } cases[] = {{plat::kIdNo, false}, {plat::kIdYes, true}};
   for (const auto& c : cases) {
-    sim::SimMachineScope m;
+    MachineScope m;
     m->AddDrive('C');
     m->programPath = "C:\\game\\setup.exe";
     std::vector<std::string> script = GoodScript();
@@ -238,7 +236,7 @@ TEST(ModeByFileNameTest, UninstallerNamesChooseUninstallMode) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    sim::SimMachineScope m;
+    MachineScope m;
     m->AddDrive('C');
     m->programPath = c.path;
     m->user.CancelFolder();

@@ -1,5 +1,5 @@
 // Uninstall mode. Every message box here is captioned with UninstallCaption.
-#include "driver/install_state.h"
+#include "base/install_state.h"
 #include "driver/messages.h"
 #include "driver/run_modes.h"
 #include "driver/setup_main.h"

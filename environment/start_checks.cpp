@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "driver/install_state.h"
-#include "driver/text.h"
+#include "base/install_state.h"
+#include "base/cp932.h"
 #include "platform/platform.h"
 #include "script/expand.h"
 #include "ui/options_dialog.h"

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "driver/install_state.h"
-#include "driver/text.h"
-#include "platform/sim/script_bytes.h"
-#include "platform/sim/sim_machine.h"
+#include "base/install_state.h"
+#include "base/cp932.h"
+#include "tests/support/script_bytes.h"
+#include "tests/support/machine_scope.h"
 #include "script/setup_script.h"
 
 namespace {
@@ -41,7 +41,7 @@ TEST(StartChecksTest, FoldersComeFromTheShellOrTheirFallbacks) {
   };
   for (const FolderCase& c : cases) {
     SCOPED_TRACE(c.name);
-    sim::SimMachineScope m;
+    MachineScope m;
     m->version = c.version;
     if (c.shellFolders) {
       m->shellFolders[plat::kCsidlProgramFiles] = "S:\\Programs Dir";
@@ -62,12 +62,12 @@ TEST(StartChecksTest, FoldersComeFromTheShellOrTheirFallbacks) {
 }
 
 TEST(StartChecksTest, ScriptFoldersAreExpandedAfterTheSystemFolders) {
-  sim::SimMachineScope m;
+  MachineScope m;
   m->AddDrive('C', plat::kDriveFixed, "", 100ull << 20);
   m->shellFolders[plat::kCsidlProgramFiles] = "C:\\Program Files";
   m->shellFolders[plat::kCsidlPrograms] = "C:\\Menu";
   m->WriteFile("C:\\src\\setup.dat",
-               sim::ScriptBytes({"SETUPVER,12", "INSTTYPE0,A,n,d", "A,x=2048=0",
+               ScriptBytes({"SETUPVER,12", "INSTTYPE0,A,n,d", "A,x=2048=0",
                                  "SELECTDIR,<PROGRAMFILES>\\Maker",
                                  "TARGETDIR,<SELECTDIR>\\Game",
                                  "MENUDIR,<STARTMENU>\\Maker"}));

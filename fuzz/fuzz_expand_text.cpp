@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "driver/install_state.h"
-#include "driver/text.h"
+#include "base/install_state.h"
+#include "base/cp932.h"
 #include "fuzz/fuzz_targets.h"
 #include "platform/sim/sim_machine.h"
 #include "script/expand.h"

@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "driver/install_state.h"
-#include "driver/text.h"
+#include "base/install_state.h"
+#include "base/cp932.h"
 #include "fuzz/fuzz_targets.h"
 #include "platform/sim/sim_machine.h"
-#include "script/crc32.h"
+#include "script/setup_dat_format.h"
 #include "script/expand.h"
 #include "script/install_types.h"
 #include "script/setup_script.h"
@@ -42,10 +42,7 @@ int FuzzLoadSetupScript(const uint8_t* data, size_t size) {
   bool addTrailer = size > 0 && (data[0] & 1);
   std::string bytes(reinterpret_cast<const char*>(data), size);
   if (size > 0) bytes.erase(0, 1);
-  if (addTrailer) {
-    uint32_t crc = Crc32(0, bytes.data(), bytes.size());
-    for (int i = 0; i < 4; ++i) bytes += static_cast<char>(crc >> (8 * i));
-  }
+  if (addTrailer) AppendTrailer(bytes);
   machine.WriteFile("C:\\src\\setup.dat", bytes);
   CopyText(InstallContext.SourceDir, kTextSize, "C:\\src");
   CopyText(InstallContext.TargetDir, kTextSize, "D:\\");

@@ -1,11 +1,11 @@
 #include <cstdlib>
 
 #include "fuzz/fuzz_targets.h"
-#include "platform/sim/sim_machine.h"
+#include "tests/support/machine_scope.h"
 
 namespace {
 
-sim::SimMachineScope* g_scope = nullptr;
+MachineScope* g_scope = nullptr;
 
 // Removes the machine and its host folder when the process ends, also when
 // libFuzzer ends it.
@@ -18,7 +18,7 @@ void EndFuzzMachine() {
 
 sim::SimMachine& FuzzMachine() {
   if (!g_scope) {
-    g_scope = new sim::SimMachineScope;
+    g_scope = new MachineScope;
     (*g_scope)->AddDrive('C');
     std::atexit(EndFuzzMachine);
   }

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "driver/command_line.h"
-#include "driver/install_state.h"
-#include "driver/text.h"
+#include "base/install_state.h"
+#include "base/cp932.h"
 #include "fuzz/fuzz_targets.h"
 
 int FuzzParseCommandLine(const uint8_t* data, size_t size) {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_targets.h"
-#include "platform/sim/script_bytes.h"
+#include "tests/support/script_bytes.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ const std::vector<std::string>& Tokens() {
 }
 
 std::string Script(const std::vector<std::string>& entries) {
-  return sim::ScriptBytes(entries, sim::Trailer::kNone);
+  return ScriptBytes(entries, Trailer::kNone);
 }
 
 const std::vector<std::string> kSampleEntries = {

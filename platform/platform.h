@@ -175,7 +175,7 @@ void SetForeground(Window window);
 // Removes and dispatches every queued message of the thread for `window`
 // (all of the thread's when nullptr), giving the dialog the first look.
 // Never waits.
-void PumpWindowMessages(Window window);
+void PumpMessages(Window window);
 
 }  // namespace plat
 

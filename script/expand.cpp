@@ -2,12 +2,11 @@
 
 #include <cstring>
 
-#include "driver/install_state.h"
-#include "driver/text.h"
+#include "base/install_state.h"
+#include "base/cp932.h"
 #include "script/install_types.h"
 #include "script/read_decimal.h"
 #include "script/setup_script.h"
-#include "script/whole_chars.h"
 
 const Variable VariableTable[kVariableCount] = {
     {"STARTMENU", InstallContext.StartMenuDir},
@@ -63,13 +62,9 @@ class Output {
 
 // Whether `value` ends in a backslash of its own, not in the second byte
 // (0x5C) of a double-byte character such as 表 or ソ.
-bool EndsInBackslash(const char* value, size_t length) {
-  size_t i = 0, last = 0;
-  while (i < length) {
-    last = i;
-    i += IsLeadByte(static_cast<unsigned char>(value[i])) && i + 1 < length ? 2 : 1;
-  }
-  return length > 0 && last == length - 1 && value[last] == '\\';
+bool EndsInBackslash(const char* value) {
+  const char* last = FindLastBackslash(value);
+  return last && !last[1];
 }
 
 // The script value of the key `name` followed by its comma; none when the
@@ -92,7 +87,7 @@ void CopyValue(Output& out, const char* value, const char* next) {
   size_t before = out.length();
   for (size_t i = 0; i < length; ++i) out.Put(value[i]);
   if (*next == '\\' && out.length() == before + length &&
-      EndsInBackslash(value, length)) {
+      EndsInBackslash(value)) {
     out.DropLast();
   }
 }
@@ -202,18 +197,12 @@ const char* MatchTypeCondition(const char* value) {
 }
 
 void ConvertLineBreaks(char* text) {
-  for (char* p = text; *p; ++p) {
-    // A double-byte character whose second byte is 0x5C (表, ソ) followed by
-    // an 'n' is text, not an escape.
-    if (IsLeadByte(static_cast<unsigned char>(p[0]))) {
-      if (!p[1]) break;
-      ++p;
-      continue;
-    }
+  // A double-byte character whose second byte is 0x5C (表, ソ) followed by
+  // an 'n' is text, not an escape.
+  for (char* p = text; *p; p = NextChar(p)) {
     if (p[0] == '\\' && p[1] == 'n') {
       p[0] = '\r';
       p[1] = '\n';
-      ++p;
     }
   }
 }

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/install_state.h"
-#include "driver/text.h"
-#include "platform/sim/script_bytes.h"
-#include "platform/sim/sim_machine.h"
+#include "base/install_state.h"
+#include "base/cp932.h"
+#include "tests/support/script_bytes.h"
+#include "tests/support/machine_scope.h"
 #include "script/install_types.h"
 #include "script/setup_script.h"
 
@@ -29,7 +29,7 @@ class ExpandTest : public ::testing::Test {
   }
   void Load(std::vector<std::string> entries) {
     entries.insert(entries.begin(), "SETUPVER,12");
-    m_->WriteFile("C:\\src\\setup.dat", sim::ScriptBytes(entries));
+    m_->WriteFile("C:\\src\\setup.dat", ScriptBytes(entries));
     ASSERT_EQ(0, LoadSetupScript("setup.dat"));
   }
   // Expands into a buffer of exactly `size` bytes followed by guard bytes.
@@ -41,7 +41,7 @@ class ExpandTest : public ::testing::Test {
     }
     return dest.data();
   }
-  sim::SimMachineScope m_;
+  MachineScope m_;
 };
 
 struct ExpandCase {

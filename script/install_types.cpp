@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstring>
 
-#include "driver/text.h"
+#include "base/cp932.h"
 #include "script/read_decimal.h"
 #include "script/setup_script.h"
 
@@ -74,8 +74,9 @@ void UnescapeDescription(char* dest, size_t destSize, const char* source) {
     }
     // One character, escaped or not; a double-byte one goes whole (also
     // after a backslash), and a cut never keeps half of it.
-    size_t width = IsLeadByte(static_cast<unsigned char>(*p)) ? 2 : 1;
-    if (width == 2 && !p[1]) break;
+    // A lead byte at the very end of the text ends the copy.
+    size_t width = CharLength(p);
+    if (IsLeadByte(static_cast<unsigned char>(*p)) && width == 1) break;
     if (out + width > room) break;
     memcpy(dest + out, p, width);
     out += width;

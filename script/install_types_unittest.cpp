@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/install_state.h"
-#include "driver/text.h"
-#include "platform/sim/script_bytes.h"
-#include "platform/sim/sim_machine.h"
+#include "base/install_state.h"
+#include "base/cp932.h"
+#include "tests/support/script_bytes.h"
+#include "tests/support/machine_scope.h"
 #include "script/setup_script.h"
 
 namespace {
@@ -23,7 +23,7 @@ class InstallTypesTest : public ::testing::Test {
   }
   int Load(std::vector<std::string> entries) {
     entries.insert(entries.begin(), "SETUPVER,12");
-    m_->WriteFile("C:\\src\\setup.dat", sim::ScriptBytes(entries));
+    m_->WriteFile("C:\\src\\setup.dat", ScriptBytes(entries));
     return LoadSetupScript("setup.dat");
   }
   std::vector<std::string> Groups(const InstallType& type) {
@@ -33,7 +33,7 @@ class InstallTypesTest : public ::testing::Test {
     }
     return keys;
   }
-  sim::SimMachineScope m_;
+  MachineScope m_;
 };
 
 TEST(UnescapeDescriptionTest, ResolvesEscapesAndKeepsDoubleByteCharacters) {

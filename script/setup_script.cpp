@@ -4,13 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/install_state.h"
-#include "driver/text.h"
+#include "base/install_state.h"
+#include "base/cp932.h"
 #include "platform/platform.h"
-#include "script/crc32.h"
 #include "script/install_types.h"
 #include "script/read_decimal.h"
-#include "script/whole_chars.h"
+#include "script/setup_dat_format.h"
 
 namespace {
 
@@ -26,20 +25,9 @@ void EmptyScript() {
 }
 
 int Refuse(const char* message) {
-  plat::ShowMessage(nullptr, message, "インストール",
+  plat::ShowMessage(nullptr, message, kSetupCaption,
                     plat::kMbOk | plat::kMbIconWarning);
   return -2;
-}
-
-
-bool TrailerMatches(const char* text, size_t size) {
-  if (size < 4) return false;
-  const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
-  uint32_t stored = static_cast<uint32_t>(t[size - 4]) |
-                    static_cast<uint32_t>(t[size - 3]) << 8 |
-                    static_cast<uint32_t>(t[size - 2]) << 16 |
-                    static_cast<uint32_t>(t[size - 1]) << 24;
-  return Crc32(0, text, size - 4) == stored;
 }
 
 }  // namespace
@@ -82,10 +70,10 @@ int LoadSetupScript(const char* fileName) {
   ScriptBlock = block;
   SetupScript = block;
 
-  const char* versionText = LookupKey("SETUPVER,");
+  const char* versionText = LookupKey(kVersionKey);
   if (!versionText) return Refuse("setup.datが正しくありません。");
   int version = ReadDecimal(versionText);
-  if (version >= kSetupVersion && !TrailerMatches(block, size)) {
+  if (CarriesTrailer(version) && !TrailerMatches(block, size)) {
     return Refuse("setup.datが正しくありません。");
   }
 
@@ -116,13 +104,8 @@ const char* LookupKey(const char* key) {
 const char* NextField(char* dest, size_t destSize, const char* text) {
   const char* end = strchr(text, ',');
   if (!end) end = text + strlen(text);
-  if (destSize > 0) {
-    size_t length = static_cast<size_t>(end - text);
-    // A field wider than the destination is cut at its size.
-    if (length >= destSize) length = WholeCharLength(text, destSize - 1);
-    memcpy(dest, text, length);
-    dest[length] = '\0';
-  }
+  // A field wider than the destination is cut at its size.
+  CopyTextPart(dest, destSize, text, static_cast<size_t>(end - text));
   return *end ? end + 1 : end;
 }
 

@@ -1,17 +1,10 @@
 // The setup script, setup.dat: loading, verification, key lookup and the
-// walk over its entries.
-//
-// The file is a list of "KEY,VALUE" entries, each ending in a NUL, closed by
-// an empty entry; from version 12 on its last four bytes are the CRC-32 of
-// everything before them, least significant byte first.
+// walk over its entries. The byte layout is setup_dat_format.h's.
 #ifndef SCRIPT_SETUP_SCRIPT_H_
 #define SCRIPT_SETUP_SCRIPT_H_
 
 #include <cstddef>
 
-// The highest SETUPVER this program understands; from this version on the
-// file carries its CRC-32 trailer.
-constexpr int kSetupVersion = 12;
 // Room for the joined path of the script, NUL included.
 constexpr size_t kScriptPathSize = 256;
 

@@ -6,18 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "driver/install_state.h"
-#include "driver/text.h"
+#include "base/install_state.h"
+#include "base/cp932.h"
 #include "platform/platform.h"
-#include "platform/sim/script_bytes.h"
-#include "platform/sim/sim_machine.h"
+#include "tests/support/script_bytes.h"
+#include "tests/support/machine_scope.h"
 #include "script/crc32.h"
 #include "script/install_types.h"
 
 namespace {
 
-using sim::ScriptBytes;
-using sim::Trailer;
 
 const char kBad[] = "setup.datが正しくありません。";
 const char kTooNew[] = "このsetup.datには、より新しいsetup.exeが必要です";
@@ -40,7 +38,7 @@ class SetupScriptTest : public ::testing::Test {
     const char* value = LookupKey(key);
     return value ? value : "<none>";
   }
-  sim::SimMachineScope m_;
+  MachineScope m_;
 };
 
 // One machine per case (a second scope inside a fixture's would leave no
@@ -71,7 +69,7 @@ TEST(SetupScriptVersionTest, VersionAndTrailerDecideAcceptance) {
       {"SETUPVERSION,11", Trailer::kNone, -2, kBad},
   };
   for (const Case& c : cases) {
-    sim::SimMachineScope scope;
+    MachineScope scope;
     scope->AddDrive('C');
     CopyText(InstallContext.SourceDir, kTextSize, "C:\\src");
     std::vector<std::string> entries = types;

@@ -6,9 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "script/crc32.h"
 #include "script/read_decimal.h"
-#include "script/setup_script.h"
+#include "script/setup_dat_format.h"
 
 namespace {
 
@@ -153,20 +152,18 @@ SetupDatResult BuildSetupDat(const std::string& text,
       return result;
     }
     // The loader reads the first SETUPVER; so does the trailer rule.
-    if (!versionSeen && entry.compare(0, 9, "SETUPVER,") == 0) {
+    if (!versionSeen && entry.compare(0, kVersionKeyLength, kVersionKey) == 0) {
       versionSeen = true;
-      version = ReadDecimal(entry.c_str() + 9);
+      version = ReadDecimal(entry.c_str() + kVersionKeyLength);
     }
-    result.bytes += entry;
-    result.bytes += '\0';
+    AppendEntry(result.bytes, entry);
   }
-  if (!options.noEndMarker) result.bytes += '\0';
+  if (!options.noEndMarker) AppendEndMarker(result.bytes);
 
-  bool trailer = options.badTrailer || (!options.noTrailer && version >= kSetupVersion);
+  bool trailer = options.badTrailer || (!options.noTrailer && CarriesTrailer(version));
   if (trailer) {
-    uint32_t crc = Crc32(0, result.bytes.data(), result.bytes.size());
-    if (options.badTrailer) crc ^= 1u;
-    for (int i = 0; i < 4; ++i) result.bytes += static_cast<char>(crc >> (8 * i));
+    AppendTrailer(result.bytes);
+    if (options.badTrailer) result.bytes[result.bytes.size() - kTrailerSize] ^= 1;
   }
   result.ok = true;
   return result;

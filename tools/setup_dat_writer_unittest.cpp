@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "driver/install_state.h"
-#include "driver/text.h"
-#include "platform/sim/sim_machine.h"
+#include "base/install_state.h"
+#include "base/cp932.h"
+#include "tests/support/machine_scope.h"
 #include "script/crc32.h"
 #include "script/install_types.h"
 #include "script/setup_script.h"
@@ -114,7 +114,7 @@ TEST(SetupDatWriterTest, RefusesWhatItCannotWrite) {
 
 // What the tool writes is what the loader accepts, and a bad trailer is not.
 TEST(SetupDatWriterTest, LoaderReadsWhatTheToolWrites) {
-  sim::SimMachineScope m;
+  MachineScope m;
   m->AddDrive('C');
   CopyText(InstallContext.SourceDir, kTextSize, "C:\\src");
   std::string text =

@@ -1,7 +1,7 @@
 #include "ui/options_dialog.h"
 
-#include "driver/install_state.h"
-#include "driver/text.h"
+#include "base/install_state.h"
+#include "base/cp932.h"
 #include "resources/resource_ids.h"
 #include "script/expand.h"
 #include "script/install_types.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/install_state.h"
-#include "driver/text.h"
-#include "platform/sim/script_bytes.h"
-#include "platform/sim/sim_machine.h"
+#include "base/install_state.h"
+#include "base/cp932.h"
+#include "tests/support/script_bytes.h"
+#include "tests/support/machine_scope.h"
 #include "resources/resource_ids.h"
 #include "script/install_types.h"
 #include "script/setup_script.h"
@@ -38,7 +38,7 @@ class OptionsDialogTest : public ::testing::Test {
       entries.push_back("G" + std::to_string(i) + ",f=" +
                         std::to_string(1024 * (i + 1)) + "=0");
     }
-    m_->WriteFile("C:\\src\\setup.dat", sim::ScriptBytes(entries));
+    m_->WriteFile("C:\\src\\setup.dat", ScriptBytes(entries));
     CopyText(InstallContext.SourceDir, kTextSize, "C:\\src");
     InstallTypeCount = LoadSetupScript("setup.dat");
     ASSERT_EQ(types, InstallTypeCount);
@@ -57,7 +57,7 @@ class OptionsDialogTest : public ::testing::Test {
     return texts;
   }
 
-  sim::SimMachineScope m_;
+  MachineScope m_;
 };
 
 TEST_F(OptionsDialogTest, OpeningShowsTheScriptsTypesAndFolders) {
@@ -204,7 +204,7 @@ TEST(ValidateTargetDirTest, ChecksInOrderAndStopsAtTheFirstFailure) {
   };
   for (const ValidateCase& c : cases) {
     SCOPED_TRACE(c.name);
-    sim::SimMachineScope m;
+    MachineScope m;
     m->AddDrive('X', c.driveType, "", c.freeBytes);
     m->WriteFile("X:\\Games\\keep", "");
     m->WriteFile("X:\\file", "");
@@ -222,7 +222,7 @@ TEST(ValidateTargetDirTest, ChecksInOrderAndStopsAtTheFirstFailure) {
 }
 
 TEST(FreeSpaceTest, CacheKeyIsTheExactLetterAndFailureCountsAsZero) {
-  sim::SimMachineScope m;
+  MachineScope m;
   m->AddDrive('C', plat::kDriveFixed, "", 7ull << 20);
   EXPECT_EQ(7u, FreeSpaceMB("C:\\a"));
   EXPECT_EQ(7u, FreeSpaceMB("C:\\b"));

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/install_state.h"
-#include "driver/text.h"
+#include "base/install_state.h"
+#include "base/cp932.h"
 #include "platform/platform.h"
 #include "script/expand.h"
 #include "script/install_types.h"
@@ -36,7 +36,7 @@ void DriveRootOf(const char* path, char root[4]) {
 int Tell(plat::Window dialog, const char* format, unsigned style) {
   char text[kTextSize];
   FormatText(text, sizeof text, format, InstallContext.TargetDir);
-  return plat::ShowMessage(dialog, text, "インストール", style);
+  return plat::ShowMessage(dialog, text, kSetupCaption, style);
 }
 
 bool IsDriveRoot(const char* path) {
@@ -88,7 +88,7 @@ int ValidateTargetDir(plat::Window dialog) {
   const char* target = InstallContext.TargetDir;
   if (!StartsWithDriveLetter(target) || target[2] != '\\') {
     if (strcmp(target, kTooDeep) == 0) {
-      plat::ShowMessage(dialog, kTooDeep, "インストール", plat::kMbIconInformation);
+      plat::ShowMessage(dialog, kTooDeep, kSetupCaption, plat::kMbIconInformation);
     } else {
       Tell(dialog, "%sにはインストールできません。", plat::kMbIconInformation);
     }
@@ -110,7 +110,7 @@ int ValidateTargetDir(plat::Window dialog) {
   }
   if (FreeSpaceMB(target) < RequiredMB()) {
     plat::ShowMessage(dialog, "ディスクの空き容量が不足しています。",
-                      "インストール", plat::kMbIconInformation);
+                      kSetupCaption, plat::kMbIconInformation);
     return 0;
   }
   int kind = IsDriveRoot(target) ? plat::kPathDirectory : plat::PathKind(target);
@@ -121,7 +121,7 @@ int ValidateTargetDir(plat::Window dialog) {
     }
     // Creating the directory, recorded for a later rollback, comes with the
     // uninstall log; until then it cannot be made here.
-    plat::ShowMessage(dialog, "ディレクトリが作成できません。", "インストール",
+    plat::ShowMessage(dialog, "ディレクトリが作成できません。", kSetupCaption,
                       plat::kMbIconInformation);
     return 0;
   }

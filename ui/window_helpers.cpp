@@ -1,7 +1,7 @@
 #include "ui/window_helpers.h"
 
-#include "driver/install_state.h"
-#include "driver/text.h"
+#include "base/install_state.h"
+#include "base/cp932.h"
 
 void CenterWindow(plat::Window window) {
   plat::Rect self;

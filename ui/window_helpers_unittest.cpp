@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/sim/sim_machine.h"
+#include "tests/support/machine_scope.h"
 #include "resources/resource_ids.h"
 
 namespace {
@@ -26,7 +26,7 @@ TEST(CenterWindowTest, CentresOverOwnerOrDesktopTruncatingTowardZero) {
       {{0, 0, 203, 50}, true, {10, 20, 210, 120}, 9, 45},
   };
   for (const auto& c : cases) {
-    sim::SimMachineScope m;
+    MachineScope m;
     plat::Window owner = nullptr;
     if (c.owned) {
       owner = plat::CreateModelessDialog(IDD_ROLLBACK, nullptr, &kPlain);
@@ -43,7 +43,7 @@ TEST(CenterWindowTest, CentresOverOwnerOrDesktopTruncatingTowardZero) {
 }
 
 TEST(BrowseForFolderTest, ChoiceFillsBufferAndCancelLeavesIt) {
-  sim::SimMachineScope m;
+  MachineScope m;
   char buffer[260] = "C:\\before";
   m->user.CancelFolder();
   EXPECT_EQ(0, BrowseForFolder(nullptr, buffer, "title"));

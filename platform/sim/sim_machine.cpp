@@ -8,7 +8,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "driver/install_state.h"
 
 namespace sim {
 namespace {
@@ -85,7 +84,7 @@ SimMachine::~SimMachine() {
 
 SimMachine* SimMachine::Current() {
   if (!g_current) {
-    fprintf(stderr, "no simulated machine: use sim::SimMachineScope\n");
+    fprintf(stderr, "no simulated machine: make one before the first operation\n");
     abort();
   }
   return g_current;
@@ -219,17 +218,6 @@ SimDialog* SimMachine::DialogOf(plat::Window window) {
     if (dialog.get() == window) return dialog.get();
   }
   return nullptr;
-}
-
-// ---- SimMachineScope ----------------------------------------------------
-
-SimMachineScope::SimMachineScope() : machine_(new SimMachine) {
-  ResetInstallState();
-}
-
-SimMachineScope::~SimMachineScope() {
-  ResetInstallState();
-  machine_.reset();
 }
 
 }  // namespace sim

@@ -1,6 +1,7 @@
 // A simulated Windows machine for native tests.
 //
-// Each test owns one SimMachine (SimMachineScope makes and removes it): drive
+// Each test owns one SimMachine (the test support's MachineScope makes and
+// removes it, with the program's process-wide state): drive
 // letters mapped to host folders with a type, label and free space, an
 // environment, a version, shell folders, named mutexes, an in-memory registry,
 // a process table, a scripted user who answers message boxes, dialogs and the
@@ -60,6 +61,13 @@ struct SimControl {
   bool autoCheck = false;
   int checked = 0;
   int position = 0;  // progress bars
+};
+
+// A dialog resource of the program under test: its caption at load and its
+// controls in template order.
+struct DialogResource {
+  std::string caption;
+  std::vector<SimControl> controls;
 };
 
 // One live dialog of the simulation.
@@ -168,6 +176,10 @@ class SimMachine {
   // Executable file names of running processes.
   std::vector<std::string> processes;
 
+  // The program's dialog resources by ID, as the executable would carry
+  // them; a dialog whose resource is missing cannot be made.
+  std::map<int, DialogResource> dialogResources;
+
   ScriptedUser user;
   // Every dialog made during the run, in order of creation; kept after it
   // closes so tests can look at it.
@@ -191,21 +203,6 @@ class SimMachine {
   int calls_[static_cast<int>(Fault::kCount)] = {};
 };
 
-// The controls of dialog `resourceId` as the program's resources define them.
-std::vector<SimControl> DialogTemplate(int resourceId, std::string* caption);
-
-// Makes a fresh machine for one test and resets the process-wide install
-// state; removes both at the end of the scope.
-class SimMachineScope {
- public:
-  SimMachineScope();
-  ~SimMachineScope();
-  SimMachine& machine() { return *machine_; }
-  SimMachine* operator->() { return machine_.get(); }
-
- private:
-  std::unique_ptr<SimMachine> machine_;
-};
 
 }  // namespace sim
 

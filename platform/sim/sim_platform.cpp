@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/cp932.h"
 #include "platform/platform.h"
 #include "platform/sim/sim_machine.h"
 
@@ -17,11 +18,9 @@ namespace {
 
 SimMachine& M() { return *SimMachine::Current(); }
 
+// Cut as the real platform cuts: between whole characters.
 void CopyOut(char* buffer, size_t size, const std::string& text) {
-  if (size == 0) return;
-  size_t n = text.size() < size - 1 ? text.size() : size - 1;
-  memcpy(buffer, text.data(), n);
-  buffer[n] = '\0';
+  CopyText(buffer, size, text.c_str());
 }
 
 SimDialog* Dialog(Window window) { return M().DialogOf(window); }
@@ -36,7 +35,11 @@ SimDialog* MakeDialog(int resourceId, Window owner,
                       const DialogHandler* handler, bool modal) {
   auto dialog = std::make_unique<SimDialog>();
   dialog->resourceId = resourceId;
-  dialog->controls = sim::DialogTemplate(resourceId, &dialog->caption);
+  auto resource = M().dialogResources.find(resourceId);
+  if (resource != M().dialogResources.end()) {
+    dialog->caption = resource->second.caption;
+    dialog->controls = resource->second.controls;
+  }
   dialog->owner = owner;
   dialog->handler = handler;
   dialog->modal = modal;
@@ -300,7 +303,7 @@ unsigned long CurrentThread() { return 1; }
 void AttachInput(unsigned long, unsigned long, int) {}
 void SetForeground(Window) {}
 
-void PumpWindowMessages(Window) {}
+void PumpMessages(Window) {}
 
 }  // namespace plat
 

@@ -41,7 +41,7 @@ size_t WindowsDirectory(char* buffer, size_t size) {
   char path[MAX_PATH];
   UINT n = GetWindowsDirectoryA(path, sizeof path);
   if (n == 0 || n >= sizeof path) return 0;
-  return win32::CopyCut(buffer, size, path);
+  return CopyText(buffer, size, path);
 }
 
 }  // namespace plat

@@ -8,7 +8,7 @@ int ShowMessage(Window owner, const char* text, const char* caption,
   return MessageBoxA(win32::AsHwnd(owner), text, caption, style);
 }
 
-void PumpWindowMessages(Window window) {
+void PumpMessages(Window window) {
   HWND dialog = win32::AsHwnd(window);
   MSG msg;
   while (PeekMessageA(&msg, dialog, 0, 0, PM_REMOVE)) {

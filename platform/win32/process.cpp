@@ -13,7 +13,7 @@ size_t OwnProgramPath(char* buffer, size_t size) {
     buffer[0] = '\0';
     return 0;
   }
-  return win32::CopyCut(buffer, size, path);
+  return CopyText(buffer, size, path);
 }
 
 int ChangeDirectory(const char* path) {
@@ -31,7 +31,7 @@ int ReadEnvironment(const char* name, char* buffer, size_t size) {
     return 1;
   }
   if (n < sizeof small) {
-    win32::CopyCut(buffer, size, small);
+    CopyText(buffer, size, small);
     return 1;
   }
   // Longer than a path: n is the room it needs, NUL included.
@@ -40,7 +40,7 @@ int ReadEnvironment(const char* name, char* buffer, size_t size) {
   DWORD got = GetEnvironmentVariableA(name, whole, n);
   int set = 0;
   if (got > 0 && got < n) {
-    win32::CopyCut(buffer, size, whole);
+    CopyText(buffer, size, whole);
     set = 1;
   }
   HeapFree(GetProcessHeap(), 0, whole);

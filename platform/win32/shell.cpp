@@ -47,7 +47,7 @@ int BrowseFolder(Window owner, const char* title, char* buffer) {
     // An item without a file-system path counts as no choice, so the
     // caller's buffer stays as it was.
     if (SHGetPathFromIDListA(item, path)) {
-      win32::CopyCut(buffer, MAX_PATH, path);
+      CopyText(buffer, MAX_PATH, path);
       chosen = 1;
     }
     CoTaskMemFree(item);

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstddef>
 
+#include "base/cp932.h"
 #include "platform/platform.h"
 
 namespace plat {
@@ -21,10 +22,6 @@ inline DWORD AsDword(size_t size) {
 inline int AsInt(size_t size) {
   return size > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(size);
 }
-
-// Copies `source` into `dest` of `size` bytes, cut so that no double-byte
-// character loses its second byte. Returns the length copied.
-size_t CopyCut(char* dest, size_t size, const char* source);
 
 }  // namespace win32
 }  // namespace plat

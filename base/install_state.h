@@ -4,8 +4,8 @@
 // parts through these values rather than through arguments. They live from
 // program start to exit; ResetInstallState() puts them back to their start
 // values (tests call it between cases).
-#ifndef DRIVER_INSTALL_STATE_H_
-#define DRIVER_INSTALL_STATE_H_
+#ifndef BASE_INSTALL_STATE_H_
+#define BASE_INSTALL_STATE_H_
 
 #include <cstddef>
 
@@ -73,8 +73,11 @@ extern char DiskSpaceText[kNameSize];
 extern char FreeSpaceDrive;
 extern unsigned FreeSpaceCachedMB;
 
-// Puts every value above (and the loaded setup script) back to its state at
-// program start.
+// Caption of every setup-mode message box and of the options dialog's
+// title suffix source: "インストール".
+extern const char kSetupCaption[];
+
+// Puts every value above back to its state at program start.
 void ResetInstallState();
 
-#endif  // DRIVER_INSTALL_STATE_H_
+#endif  // BASE_INSTALL_STATE_H_

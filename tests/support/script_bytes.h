@@ -1,11 +1,9 @@
 // Builds setup.dat bytes for tests from readable entries.
-#ifndef PLATFORM_SIM_SCRIPT_BYTES_H_
-#define PLATFORM_SIM_SCRIPT_BYTES_H_
+#ifndef TESTS_SUPPORT_SCRIPT_BYTES_H_
+#define TESTS_SUPPORT_SCRIPT_BYTES_H_
 
 #include <string>
 #include <vector>
-
-namespace sim {
 
 enum class Trailer { kNone, kGood, kBad };
 
@@ -14,6 +12,4 @@ enum class Trailer { kNone, kGood, kBad };
 std::string ScriptBytes(const std::vector<std::string>& entries,
                         Trailer trailer = Trailer::kGood);
 
-}  // namespace sim
-
-#endif  // PLATFORM_SIM_SCRIPT_BYTES_H_
+#endif  // TESTS_SUPPORT_SCRIPT_BYTES_H_

@@ -1,7 +1,8 @@
 // The dialogs of resources/setup.rc as the simulation builds them: the
 // controls in template order with their texts, and the caption at load.
 // dialog_templates_unittest.cpp keeps this table in step with the .rc.
-#include "platform/sim/sim_machine.h"
+// DialogTemplate stays in namespace sim for the test that reads it.
+#include "tests/support/dialog_templates.h"
 #include "resources/resource_ids.h"
 
 namespace sim {
@@ -91,6 +92,14 @@ std::vector<SimControl> DialogTemplate(int resourceId, std::string* caption) {
       // No such resource: the dialog cannot be made.
       caption->clear();
       return {};
+  }
+}
+
+void LoadProgramDialogs(SimMachine& machine) {
+  for (int id = IDD_INSTALL_PROGRESS; id <= IDD_UNINSTALL_PROGRESS; ++id) {
+    DialogResource resource;
+    resource.controls = DialogTemplate(id, &resource.caption);
+    machine.dialogResources[id] = resource;
   }
 }
 

@@ -1,9 +1,10 @@
-#include "driver/install_state.h"
+#include "base/install_state.h"
 
 #include <cstring>
 
-#include "driver/text.h"
-#include "script/setup_script.h"
+#include "base/cp932.h"
+
+const char kSetupCaption[] = "インストール";
 
 int InstallStatus = kStatusOk;
 int ErrorClass = kErrorNone;
@@ -45,5 +46,4 @@ void ResetInstallState() {
   DiskSpaceText[0] = '\0';
   FreeSpaceDrive = 0;
   FreeSpaceCachedMB = 0;
-  ResetSetupScript();
 }

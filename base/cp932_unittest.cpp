@@ -1,4 +1,4 @@
-#include "driver/text.h"
+#include "base/cp932.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ TEST(TextTest, LastBackslashSkipsSecondBytesOfDoubleByteCharacters) {
     SCOPED_TRACE(c.text);
     char text[32];
     CopyText(text, sizeof text, c.text);
-    char* found = FindLastBackslashDbcs(text);
+    char* found = FindLastBackslash(text);
     EXPECT_EQ(c.position, found ? static_cast<int>(found - text) : -1);
   }
 }

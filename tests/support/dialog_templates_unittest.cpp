@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/sim_machine.h"
+#include "tests/support/dialog_templates.h"
 #include "resources/resource_ids.h"
 
 namespace {

@@ -1,0 +1,83 @@
+#include "base/cp932.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+char FoldAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+}  // namespace
+
+size_t CharLength(const char* p) {
+  if (!*p) return 0;
+  return IsLeadByte(static_cast<unsigned char>(*p)) && p[1] ? 2 : 1;
+}
+
+const char* FindLastBackslash(const char* text) {
+  const char* last = nullptr;
+  for (const char* p = text; *p; p = NextChar(p)) {
+    if (*p == '\\') last = p;
+  }
+  return last;
+}
+
+char* FindLastBackslash(char* text) {
+  return const_cast<char*>(FindLastBackslash(static_cast<const char*>(text)));
+}
+
+size_t WholeCharLength(const char* text, size_t length) {
+  size_t i = 0;
+  while (i < length && text[i]) {
+    size_t width = IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+    // A lead byte whose second byte lies beyond the length is left out.
+    if (i + width > length) break;
+    i += width;
+  }
+  return i;
+}
+
+size_t CopyTextPart(char* dest, size_t size, const char* source,
+                    size_t length) {
+  if (size == 0) return 0;
+  size_t n = length < size - 1 ? length : size - 1;
+  if (n < length) n = WholeCharLength(source, n);
+  memmove(dest, source, n);
+  dest[n] = '\0';
+  return n;
+}
+
+size_t CopyText(char* dest, size_t size, const char* source) {
+  return CopyTextPart(dest, size, source, strlen(source));
+}
+
+void AppendText(char* dest, size_t size, const char* source) {
+  size_t used = strnlen(dest, size);
+  if (used >= size) return;
+  CopyText(dest + used, size - used, source);
+}
+
+void FormatText(char* dest, size_t size, const char* format, const char* arg) {
+  if (size == 0) return;
+  int full = snprintf(dest, size, format, arg);
+  // snprintf cuts at a byte; take back a lead byte left without its second.
+  if (full >= 0 && static_cast<size_t>(full) >= size) {
+    dest[WholeCharLength(dest, size - 1)] = '\0';
+  }
+}
+
+bool StartsWithNoCase(const char* text, const char* prefix) {
+  for (; *prefix; ++prefix, ++text) {
+    if (FoldAscii(*text) != FoldAscii(*prefix)) return false;
+  }
+  return true;
+}
+
+bool EqualsNoCase(const char* a, const char* b) {
+  for (; *a || *b; ++a, ++b) {
+    if (FoldAscii(*a) != FoldAscii(*b)) return false;
+  }
+  return true;
+}
