@@ -55,7 +55,10 @@ int FuzzExpandText(const uint8_t* data, size_t size) {
   script += '\0';
   machine.WriteFile("C:\\src\\setup.dat", script);
   CopyText(InstallContext.SourceDir, kTextSize, "C:\\src");
-  FUZZ_CHECK(LoadSetupScript("setup.dat") >= 0);
+  // Version 11 has no trailer to fail; only a group name over 8 bytes in an
+  // install type gets the script refused.
+  int loaded = LoadSetupScript("setup.dat");
+  FUZZ_CHECK(loaded >= 0 || loaded == -2);
 
   CheckExpansion(source, destSize);
   CheckExpansion(source, kTextSize);

@@ -15,8 +15,10 @@ namespace {
 // Takes the group names of a GROUPS field (up to its comma or end) into the
 // record's slots and adds up their sizes. The names are read from the value
 // itself rather than from a cut copy, so a long field never yields a
-// shortened name that could be some other group.
-void FillGroups(InstallType* record, const char* groups) {
+// shortened name that could be some other group. False for a name over 8
+// bytes: cut, it would name another group, and dropped, the type would
+// silently lack files, so the script is refused instead.
+bool FillGroups(InstallType* record, const char* groups) {
   const char* p = groups;
   int32_t total = 0;
   int slot = 0;
@@ -25,36 +27,35 @@ void FillGroups(InstallType* record, const char* groups) {
     while (*end && *end != ',' && *end != '+') ++end;
     size_t length = static_cast<size_t>(end - p);
     if (length == 0) break;
-    // A name over 8 bytes does not fit its slot; cut, it would name another
-    // group, so it is dropped and the type simply lacks that group.
-    if (length <= kGroupNameMax) {
-      char* key = record->GroupKeys[slot++];
-      memcpy(key, p, length);
-      key[length] = ',';
-      key[length + 1] = '\0';
-      int32_t size = SumGroupSizes(key);
-      total = size > INT32_MAX - total ? INT32_MAX : total + size;
-    }
+    if (length > kGroupNameMax) return false;
+    char* key = record->GroupKeys[slot++];
+    memcpy(key, p, length);
+    key[length] = ',';
+    key[length + 1] = '\0';
+    int32_t size = SumGroupSizes(key);
+    total = size > INT32_MAX - total ? INT32_MAX : total + size;
     if (*end != '+') break;
     p = end + 1;
   }
   record->TotalSize = total;
+  return true;
 }
 
 }  // namespace
 
 void ClearInstallTypes() { memset(InstallTypeTable, 0, sizeof InstallTypeTable); }
 
-void FillInstallType(InstallType* record, const char* value) {
+bool FillInstallType(InstallType* record, const char* value) {
   memset(record, 0, sizeof *record);
-  FillGroups(record, value);
-  char work[256];
+  if (!FillGroups(record, value)) return false;
+  char work[kTypeFieldSize];
   const char* rest = NextField(work, sizeof work, value);
   // A NAME or DESCRIPTION over 255 bytes is cut at 255 (the description
   // before its escapes are resolved), never at half a character.
   rest = NextField(record->Name, sizeof record->Name, rest);
   NextField(work, sizeof work, rest);
   UnescapeDescription(record->Description, sizeof record->Description, work);
+  return true;
 }
 
 void UnescapeDescription(char* dest, size_t destSize, const char* source) {

@@ -15,9 +15,12 @@ constexpr int kMaxTypeGroups = 10;
 constexpr size_t kGroupNameMax = 8;
 constexpr size_t kGroupKeySize = 10;
 
+// Room of each of the three fields, NUL included.
+constexpr size_t kTypeFieldSize = 256;
+
 struct InstallType {
-  char Name[256];
-  char Description[256];
+  char Name[kTypeFieldSize];
+  char Description[kTypeFieldSize];
   // Each slot is directly a lookup key ("A,"); slots after the last group
   // are empty.
   char GroupKeys[kMaxTypeGroups][kGroupKeySize];
@@ -34,7 +37,8 @@ extern int SelectedInstallType;
 void ClearInstallTypes();
 
 // Fills `record` from an INSTTYPE value (the text after "INSTTYPEn,").
-void FillInstallType(InstallType* record, const char* value);
+// False when a group name is longer than 8 bytes: the script is damaged.
+bool FillInstallType(InstallType* record, const char* value);
 
 // Copies `source` into `dest` (of `destSize` bytes) resolving backslash
 // escapes: "\n" becomes a line feed, a backslash before any other byte

@@ -93,17 +93,14 @@ TEST_F(InstallTypesTest, GroupsFieldFillsTheSlots) {
       {"A+A,x,y", {"A,", "A,"}, 2},  // counted twice
       {"NOSUCH+B,x,y", {"NOSUCH,", "B,"}, 10},
       {"ABCDEFGH+B", {"ABCDEFGH,", "B,"}, 1010},
-      // Longer than 8 bytes: dropped, not cut to another group's name.
-      {"ABCDEFGHI+B", {"B,"}, 10},
       {"1+2+3+4+5+6+7+8+9+10+11", {"1,", "2,", "3,", "4,", "5,", "6,", "7,", "8,",
                                     "9,", "10,"}, 0},
   };
-  ASSERT_EQ(0, Load({"A,a=1", "B,b=10", "C,c=100", "ABCDEFGH,x=1000",
-                     "ABCDEFGHI,x=5000", "ABCDEFGHI+B,x=9999"}));
+  ASSERT_EQ(0, Load({"A,a=1", "B,b=10", "C,c=100", "ABCDEFGH,x=1000"}));
   for (const Case& c : cases) {
     InstallType type;
     memset(&type, 0x5A, sizeof type);
-    FillInstallType(&type, c.value);
+    EXPECT_TRUE(FillInstallType(&type, c.value)) << c.value;
     EXPECT_EQ(c.keys, Groups(type)) << c.value;
     EXPECT_EQ(c.total, type.TotalSize) << c.value;
     for (const auto& slot : type.GroupKeys) {
@@ -112,16 +109,18 @@ TEST_F(InstallTypesTest, GroupsFieldFillsTheSlots) {
   }
 }
 
-TEST_F(InstallTypesTest, OverlongGroupsFieldStillYieldsWholeNames) {
-  // 300 bytes of an overlong name, then a real one: cutting the field at 255
-  // bytes first would have left a stump.
-  std::string value = std::string(300, 'X') + "+B,n,d";
-  ASSERT_EQ(0, Load({"B,b=10"}));
-  InstallType type;
-  FillInstallType(&type, value.c_str());
-  EXPECT_EQ(std::vector<std::string>{"B,"}, Groups(type));
-  EXPECT_EQ(10, type.TotalSize);
-  EXPECT_STREQ("n", type.Name);
+// A group name over 8 bytes neither fits its slot nor may be cut to another
+// group's name: the loader refuses the script as damaged.
+TEST_F(InstallTypesTest, GroupNameOverEightBytesIsRefused) {
+  for (const std::string& groups :
+       std::vector<std::string>{"ABCDEFGHI", "B+ABCDEFGHI", std::string(300, 'X')}) {
+    InstallType type;
+    EXPECT_FALSE(FillInstallType(&type, (groups + ",n,d").c_str())) << groups;
+    EXPECT_EQ(-2, Load({"INSTTYPE0," + groups + ",n,d", "ABCDEFGHI,x=1"}))
+        << groups;
+    ASSERT_FALSE(m_->user.messages.empty());
+    EXPECT_EQ("setup.datが正しくありません。", m_->user.messages.back().text);
+  }
 }
 
 TEST_F(InstallTypesTest, NameAndDescriptionFields) {

@@ -24,6 +24,8 @@ void EmptyScript() {
   SetupScript = kEmptyScript;
 }
 
+const char kDamaged[] = "setup.datが正しくありません。";
+
 int Refuse(const char* message) {
   plat::ShowMessage(nullptr, message, kSetupCaption,
                     plat::kMbOk | plat::kMbIconWarning);
@@ -71,10 +73,10 @@ int LoadSetupScript(const char* fileName) {
   SetupScript = block;
 
   const char* versionText = LookupKey(kVersionKey);
-  if (!versionText) return Refuse("setup.datが正しくありません。");
+  if (!versionText) return Refuse(kDamaged);
   int version = ReadDecimal(versionText);
   if (CarriesTrailer(version) && !TrailerMatches(block, size)) {
-    return Refuse("setup.datが正しくありません。");
+    return Refuse(kDamaged);
   }
 
   int count = 0;
@@ -83,7 +85,7 @@ int LoadSetupScript(const char* fileName) {
     snprintf(key, sizeof key, "INSTTYPE%d,", n);
     const char* value = LookupKey(key);
     if (!value) continue;
-    FillInstallType(&InstallTypeTable[n], value);
+    if (!FillInstallType(&InstallTypeTable[n], value)) return Refuse(kDamaged);
     ++count;
   }
 
