@@ -25,6 +25,9 @@ void EmptyScript() {
 }
 
 const char kDamaged[] = "setup.datが正しくありません。";
+// Where the number stands in "INSTTYPE0," and "MEDIA0,".
+constexpr int kTypeDigit = 8;
+constexpr int kMediaDigit = 5;
 
 int Refuse(const char* message) {
   plat::ShowMessage(nullptr, message, kSetupCaption,
@@ -81,8 +84,8 @@ int LoadSetupScript(const char* fileName) {
 
   int count = 0;
   for (int n = 0; n < kMaxInstallTypes; ++n) {
-    char key[16];
-    snprintf(key, sizeof key, "INSTTYPE%d,", n);
+    char key[] = "INSTTYPE0,";
+    key[kTypeDigit] = static_cast<char>('0' + n);
     const char* value = LookupKey(key);
     if (!value) continue;
     if (!FillInstallType(&InstallTypeTable[n], value)) return Refuse(kDamaged);
@@ -120,9 +123,9 @@ const char* NextEntry(const char* entry) {
 
 int CountMedia() {
   int count = 0;
-  for (int i = 0; i < 10; ++i) {
+  for (int i = 0; i < kMaxMedia; ++i) {
     char key[] = "MEDIA0,";
-    key[5] = static_cast<char>('0' + i);
+    key[kMediaDigit] = static_cast<char>('0' + i);
     if (LookupKey(key)) ++count;
   }
   return count;

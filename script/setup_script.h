@@ -37,6 +37,9 @@ const char* NextField(char* dest, size_t destSize, const char* text);
 const char* FirstEntry();
 const char* NextEntry(const char* entry);
 
+// Media keys MEDIA0 to MEDIA9.
+constexpr int kMaxMedia = 10;
+
 // How many of the keys MEDIA0 to MEDIA9 are present (gaps allowed).
 int CountMedia();
 

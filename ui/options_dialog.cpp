@@ -9,8 +9,11 @@
 
 namespace {
 
-// The four type buttons, bound to install types 0 to 3.
-const int kTypeButtons[4] = {IDC_TYPE0, IDC_TYPE1, IDC_TYPE2, IDC_TYPE3};
+// The four type buttons, bound to install types 0 to 3; types 4 to 9 of the
+// script are never offered.
+constexpr int kOfferedTypes = 4;
+const int kTypeButtons[kOfferedTypes] = {IDC_TYPE0, IDC_TYPE1, IDC_TYPE2,
+                                         IDC_TYPE3};
 
 void ShowTargetAndSpace(plat::Window dialog) {
   plat::SetItemText(dialog, IDC_TARGET_DIR, InstallContext.TargetDir);
@@ -28,10 +31,10 @@ int OnInit(plat::Window dialog) {
 
   // Buttons without a type go; the script numbers its types from 0 without
   // gaps, and types 4 to 9 are never offered.
-  for (int i = 3; i >= 1; --i) {
+  for (int i = kOfferedTypes - 1; i >= 1; --i) {
     if (InstallTypeCount < i + 1) plat::CloseItem(dialog, kTypeButtons[i]);
   }
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < kOfferedTypes; ++i) {
     if (InstallTypeCount > i) {
       plat::SetItemText(dialog, kTypeButtons[i], InstallTypeTable[i].Name);
     }
@@ -48,11 +51,11 @@ int OnCommand(plat::Window dialog, int id, int code) {
       DesktopShortcutState = plat::IsItemChecked(dialog, IDC_DESKTOP_SHORTCUT);
       if (ValidateTargetDir(dialog)) {
         OptionsAccepted = 1;
-        plat::EndModalDialog(dialog, 1);
+        plat::EndModalDialog(dialog, IDOK);
       }
       return 1;
     case IDCANCEL:
-      plat::EndModalDialog(dialog, 2);
+      plat::EndModalDialog(dialog, IDCANCEL);
       return 1;
     case IDC_TYPE0:
     case IDC_TYPE1:
@@ -90,7 +93,7 @@ void RunOptionsDialog() {
 }
 
 void SelectInstallType(plat::Window dialog, int buttonId) {
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < kOfferedTypes; ++i) {
     int checked = kTypeButtons[i] == buttonId;
     plat::SetItemChecked(dialog, kTypeButtons[i], checked);
     if (checked) SelectedInstallType = i;
