@@ -4,6 +4,7 @@
 #include "base/install_state.h"
 #include "driver/run_modes.h"
 #include "base/cp932.h"
+#include "install/uninstall_log.h"
 #include "platform/platform.h"
 #include "script/setup_script.h"
 
@@ -19,6 +20,7 @@ bool IsUninstallerName(const char* fileName) {
 void ResetProcessState() {
   ResetInstallState();
   ResetSetupScript();
+  ClearUninstallLog();
 }
 
 int SetupMain(const char* commandLine) {

@@ -77,6 +77,56 @@ constexpr int kPathFile = 0;
 constexpr int kPathDirectory = 1;
 int PathKind(const char* path);
 
+// Open files, read and written in binary mode. FileOpen returns nullptr
+// when the file cannot be opened: kRead needs an existing file, kCreate
+// creates or empties it, kAppend needs an existing file and writes at its
+// end.
+typedef void* File;
+enum class OpenMode { kRead, kCreate, kAppend };
+File FileOpen(const char* path, OpenMode mode);
+// Bytes read (0 at the end of the file), -1 on a read error.
+int64_t FileRead(File file, void* buffer, size_t size);
+// Bytes written; fewer than `size` means the write failed.
+size_t FileWrite(File file, const void* bytes, size_t size);
+void FileClose(File file);
+
+// What the file system tells about a path. Times count 100-nanosecond
+// intervals since 1601 (a FILETIME). A path holding '?' or '*' never has a
+// status.
+struct FileStatus {
+  int64_t size;
+  uint64_t modified;
+  bool directory;
+};
+// 0 on success, -1 when the path cannot be examined.
+int GetFileStatus(const char* path, FileStatus* status);
+// Sets a file's access and modification times. 0 on success, -1 on failure.
+int SetFileTimes(const char* path, uint64_t accessed, uint64_t modified);
+// Gives a file the plain attributes (FILE_ATTRIBUTE_NORMAL), so that a
+// read-only or hidden file can be replaced or deleted.
+int SetNormalAttributes(const char* path);
+
+// One directory level, with default security. 0 on success, -1 on failure.
+int MakeDirectory(const char* path);
+// Removes a directory if it is empty. 0 on success, -1 on failure.
+int RemoveEmptyDirectory(const char* path);
+// Deletes a file. 0 on success, -1 on failure (missing, read-only, in use).
+int RemoveFile(const char* path);
+// Renames a file within its volume; the new name must not exist.
+int RenameFile(const char* from, const char* to);
+
+// A directory search for a pattern whose last component may hold '*' and
+// '?'. FindFirst returns nullptr when nothing matches; FindNext 1 for the
+// next match, 0 when there is none left.
+typedef void* Search;
+struct FoundFile {
+  char name[260];
+  bool directory;
+};
+Search FindFirst(const char* pattern, FoundFile* found);
+int FindNext(Search search, FoundFile* found);
+void FindEnd(Search search);
+
 // ---- drives and folders ----------------------------------------------------
 // Drive types with their Win32 values.
 constexpr int kDriveUnknown = 0;
@@ -91,6 +141,10 @@ int DriveTypeOf(const char* root);
 // Free bytes available to the caller on the drive of `root`.
 // 0 on success, -1 on failure.
 int FreeBytesAvailable(const char* root, uint64_t* bytes);
+
+// The volume label of the drive whose root is `root` ("E:\"), cut to
+// `size` bytes. 0 on success, -1 when the volume cannot be read.
+int VolumeLabel(const char* root, char* buffer, size_t size);
 
 // Shell folder identifiers with their CSIDL values.
 constexpr int kCsidlPrograms = 2;
@@ -108,6 +162,49 @@ size_t WindowsDirectory(char* buffer, size_t size);
 // greyed. On a choice the path goes into `buffer` (260 bytes) and the result
 // is 1; on cancel the buffer is unchanged and the result is 0.
 int BrowseFolder(Window owner, const char* title, char* buffer);
+
+// ---- registry ----------------------------------------------------------------
+// An open key (HKEY on Win32). The predefined roots come from RegistryRoot.
+typedef void* RegKey;
+enum class RegRoot { kClassesRoot, kCurrentUser, kLocalMachine, kUsers };
+RegKey RegistryRoot(RegRoot root);
+// Access rights with their Win32 values.
+constexpr unsigned kKeyRead = 0x20019;
+constexpr unsigned kKeyReadWrite = 0x2001F;  // KEY_READ | KEY_WRITE
+// Opens `subkey` below `parent`. 0 and the key in *key, or -1.
+int RegistryOpen(RegKey parent, const char* subkey, unsigned access,
+                 RegKey* key);
+// Opens `subkey` below `parent` with full access, creating it and every
+// missing key above it (empty class, no options, default security).
+int RegistryCreate(RegKey parent, const char* subkey, RegKey* key);
+// Sets a text value (REG_SZ, its length counted with the NUL); an empty name
+// is the key's default value. 0 on success, -1 on failure.
+int RegistrySetText(RegKey key, const char* name, const char* data);
+// Reads a value as text into `buffer` of `size` bytes. The value with its
+// NUL must fit `size` - 1 bytes (the last byte stays for the NUL of a value
+// stored without one); -1 when it is missing or does not fit. Its registry
+// type is not consulted.
+int RegistryQueryText(RegKey key, const char* name, char* buffer, size_t size);
+// Deletes `subkey` below `key` (on the NT family only a key without
+// subkeys goes). 0 on success, -1 on failure.
+int RegistryDeleteKey(RegKey key, const char* subkey);
+// The name of subkey number `index` of `key`, cut to `size` bytes; -1 after
+// the last one.
+int RegistryEnumKey(RegKey key, unsigned index, char* buffer, size_t size);
+void RegistryClose(RegKey key);
+
+// ---- shell links -----------------------------------------------------------
+// COM for the calling thread (apartment model). 0 when it may be used.
+int InitializeCom();
+void UninitializeCom();
+// Saves a shortcut (.lnk) through the shell's link object and a .url file
+// through its Internet shortcut object. The results are COM results:
+// negative for failure.
+long SaveShellLink(const char* file, const char* target,
+                   const char* description, const char* arguments,
+                   const char* workingDirectory, const char* iconPath,
+                   int iconIndex, int showCommand);
+long SaveInternetShortcut(const char* file, const char* url);
 
 // ---- windows and dialogs -------------------------------------------------
 struct Rect {

@@ -34,7 +34,38 @@ enum class Fault {
   kWindowsDirectory,
   kFreeSpace,
   kVersion,
+  kFileRead,
+  kFileWrite,
+  kFileTimes,
+  kMakeDirectory,
+  kRemoveFile,
+  kVolumeLabel,
+  kRegistryOpen,
+  kRegistryCreate,
+  kRegistrySet,
+  kComInit,
+  kShortcutSave,
   kCount
+};
+
+// ASCII case-insensitive ordering: registry key and value names are
+// compared without regard to the case of letters.
+struct NoCaseLess {
+  bool operator()(const std::string& a, const std::string& b) const;
+};
+
+// One registry key: its values by name ("" is the default value).
+struct RegistryKeyData {
+  std::map<std::string, std::string, NoCaseLess> values;
+};
+
+// A shortcut as the simulated shell objects saved it: the properties a .lnk
+// or .url file carries.
+struct ShortcutRecord {
+  std::string target, description, arguments, workingDirectory, iconPath,
+      url;
+  int iconIndex = 0;
+  int showCommand = 0;
 };
 
 struct Drive {
@@ -171,8 +202,19 @@ class SimMachine {
   std::string windowsDirectory = "C:\\WINDOWS";
   // Mutex names that exist (held by this process or by others).
   std::set<std::string> mutexes;
-  // Registry: "HKLM\\Key\\Sub" -> value name -> data.
-  std::map<std::string, std::map<std::string, std::string>> registry;
+  // Registry: every key by its full path with the root's name
+  // ("HKEY_LOCAL_MACHINE\\Software\\Game"); the roots themselves exist
+  // without an entry.
+  std::map<std::string, RegistryKeyData, NoCaseLess> registry;
+  // Registry keys opened and not yet closed; files and searches the same.
+  int openKeys = 0;
+  int openFiles = 0;
+  int openSearches = 0;
+  // Shortcut files saved by the simulated shell objects, by Windows path;
+  // each also exists as a small file on its drive.
+  std::map<std::string, ShortcutRecord> shortcuts;
+  // COM initialisations not yet undone.
+  int comDepth = 0;
   // Executable file names of running processes.
   std::vector<std::string> processes;
 

@@ -12,4 +12,9 @@ enum class Trailer { kNone, kGood, kBad };
 std::string ScriptBytes(const std::vector<std::string>& entries,
                         Trailer trailer = Trailer::kGood);
 
+// Writes a version 12 script of `entries` (SETUPVER,12 goes first) as
+// C:\src\setup.dat on the current simulated machine, which must have drive
+// C:, points SourceDir there and loads it. Returns the loader's result.
+int LoadScriptEntries(std::vector<std::string> entries);
+
 #endif  // TESTS_SUPPORT_SCRIPT_BYTES_H_

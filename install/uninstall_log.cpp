@@ -1,0 +1,159 @@
+#include "install/uninstall_log.h"
+
+#include <cstring>
+
+#include "base/cp932.h"
+#include "base/install_state.h"
+#include "install/install_errors.h"
+#include "script/expand.h"
+#include "script/setup_script.h"
+
+namespace {
+
+// Each record is a heap copy of its own, owned by the list.
+char* g_records[kMaxLogRecords];
+int g_count = 0;
+
+// Room of one OPTFILE entry, NUL included.
+constexpr size_t kEntrySize = kPathSize;
+
+const char kLogName[] = "\\uinst.dat";
+
+bool WriteRecord(plat::File file, char type, const char* text) {
+  size_t length = strnlen(text, kLogTextMax);
+  return plat::FileWrite(file, &type, 1) == 1 &&
+         plat::FileWrite(file, text, length) == length &&
+         plat::FileWrite(file, "", 1) == 1;
+}
+
+// A T or U record straight from the setup script, cut like any record.
+bool WriteScriptRecord(plat::File file, char type, const char* key) {
+  const char* value = LookupKey(key);
+  if (!value) return true;
+  char text[kLogRecordSize];
+  CopyText(text, kLogTextMax + 1, value);
+  return WriteRecord(file, type, text);
+}
+
+void AddSaveDataRecords() {
+  const char* value = LookupKey("OPTFILE,");
+  if (!value) return;
+  while (*value) {
+    char entry[kEntrySize];
+    value = NextField(entry, sizeof entry, value);
+    char path[kTextSize];
+    if (entry[0] == '<') {
+      ExpandText(path, sizeof path, entry);
+    } else {
+      CopyText(path, sizeof path, InstallContext.TargetDir);
+      AppendText(path, sizeof path, "\\");
+      AppendText(path, sizeof path, entry);
+    }
+    // "?" stands for a folder the system does not have.
+    if (path[0] != '?') AddLogRecord("O", path);
+  }
+}
+
+}  // namespace
+
+int AddLogRecord(const char* type, const char* text) {
+  size_t length = strlen(text);
+  if (length > kLogTextMax) return kLogRefused;
+  for (int i = 0; i < g_count; ++i) {
+    if (g_records[i][0] == type[0] && strcmp(g_records[i] + 1, text) == 0) {
+      return kLogPresent;
+    }
+  }
+  if (g_count >= kMaxLogRecords) return kLogRefused;
+  char* record = static_cast<char*>(plat::AllocateBlock(length + 2));
+  if (!record) return kLogRefused;
+  record[0] = type[0];
+  memcpy(record + 1, text, length + 1);
+  g_records[g_count++] = record;
+  return kLogAdded;
+}
+
+int FindLogRecord(const char* type, char* out) {
+  for (int i = 0; i < g_count; ++i) {
+    if (g_records[i][0] == type[0]) {
+      CopyText(out, kLogRecordSize, g_records[i] + 1);
+      return 0;
+    }
+  }
+  return -1;
+}
+
+int LoadUninstallLog(const char* path) {
+  plat::FileStatus status;
+  int64_t size = plat::GetFileStatus(path, &status) == 0 && !status.directory
+                     ? status.size
+                     : 0;
+  if (static_cast<uint64_t>(size) > SIZE_MAX - 2) return -1;
+  char* buffer =
+      static_cast<char*>(plat::AllocateBlock(static_cast<size_t>(size) + 2));
+  if (!buffer) return -1;
+  plat::File file = plat::FileOpen(path, plat::OpenMode::kRead);
+  if (!file) {
+    plat::FreeBlock(buffer);
+    return -1;
+  }
+  int64_t got = plat::FileRead(file, buffer, static_cast<size_t>(size));
+  plat::FileClose(file);
+  // A read that fails or falls short counts with what arrived.
+  size_t used = got > 0 ? static_cast<size_t>(got) : 0;
+  buffer[used] = '\0';
+  buffer[used + 1] = '\0';
+
+  // The two NULs end the last record and the list even in a file that lacks
+  // its closing NUL.
+  for (const char* p = buffer; *p;) {
+    char type[2] = {p[0], '\0'};
+    const char* text = p + 1;
+    size_t length = strlen(text);
+    AddLogRecord(type, text);
+    p = text + length + 1;
+  }
+  plat::FreeBlock(buffer);
+  return 0;
+}
+
+int WriteLogRecords(plat::File file) {
+  if (!WriteScriptRecord(file, 'T', "UNINST,") ||
+      !WriteScriptRecord(file, 'U', "UTITLE,")) {
+    return -1;
+  }
+  for (int i = 0; i < g_count; ++i) {
+    if (!WriteRecord(file, g_records[i][0], g_records[i] + 1)) return -1;
+  }
+  return plat::FileWrite(file, "", 1) == 1 ? 0 : -1;
+}
+
+void SaveUninstallLog(plat::Window window) {
+  AddSaveDataRecords();
+  if (const char* name = LookupKey("EXENAME,")) AddLogRecord("E", name);
+  char path[kTextSize];
+  CopyText(path, sizeof path, InstallContext.TargetDir);
+  AppendText(path, sizeof path, kLogName);
+  AddLogRecord("F", path);
+
+  plat::File file = plat::FileOpen(path, plat::OpenMode::kCreate);
+  if (!file) {
+    FailStage(kErrorWrite, kCannotCreate, path);
+    return;
+  }
+  plat::PumpMessages(window);
+  int written = WriteLogRecords(file);
+  plat::FileClose(file);
+  if (written != 0) FailStage(kErrorWrite, kCannotOpenTarget, path);
+}
+
+int LogRecordCount() { return g_count; }
+
+const char* LogRecordAt(int index) {
+  return index >= 0 && index < g_count ? g_records[index] : nullptr;
+}
+
+void ClearUninstallLog() {
+  for (int i = 0; i < g_count; ++i) plat::FreeBlock(g_records[i]);
+  g_count = 0;
+}

@@ -1,0 +1,218 @@
+// Files, directories and volumes of the simulated machine, on the host
+// folders that stand for its drives.
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/cp932.h"
+#include "platform/platform.h"
+#include "platform/sim/sim_machine.h"
+
+using sim::Fault;
+using sim::SimMachine;
+
+namespace plat {
+namespace {
+
+SimMachine& M() { return *SimMachine::Current(); }
+
+// Seconds between 1601 and 1970, and FILETIME units per second.
+constexpr uint64_t kEpochDifference = 11644473600ull;
+constexpr uint64_t kTicksPerSecond = 10000000ull;
+
+bool HasWildcard(const char* path) {
+  return strchr(path, '*') != nullptr || strchr(path, '?') != nullptr;
+}
+
+// The host path of a Windows path, "" when it has none or is a pattern.
+std::string Host(const char* path) {
+  if (!path || !*path || HasWildcard(path)) return std::string();
+  return M().HostPath(path);
+}
+
+struct OpenFile {
+  FILE* stream;
+};
+
+}  // namespace
+
+File FileOpen(const char* path, OpenMode mode) {
+  if (M().ShouldFail(Fault::kFileOpen)) return nullptr;
+  std::string host = Host(path);
+  struct stat info;
+  if (host.empty()) return nullptr;
+  bool exists = stat(host.c_str(), &info) == 0;
+  if (exists && S_ISDIR(info.st_mode)) return nullptr;
+  if (mode != OpenMode::kCreate && !exists) return nullptr;
+  const char* how = mode == OpenMode::kRead ? "rb"
+                    : mode == OpenMode::kCreate ? "wb" : "ab";
+  FILE* stream = fopen(host.c_str(), how);
+  if (!stream) return nullptr;
+  ++M().openFiles;
+  return new OpenFile{stream};
+}
+
+int64_t FileRead(File file, void* buffer, size_t size) {
+  if (M().ShouldFail(Fault::kFileRead)) return -1;
+  FILE* stream = static_cast<OpenFile*>(file)->stream;
+  size_t got = fread(buffer, 1, size, stream);
+  if (got < size && ferror(stream)) return -1;
+  return static_cast<int64_t>(got);
+}
+
+size_t FileWrite(File file, const void* bytes, size_t size) {
+  // A failed write stores nothing, as a full disk would.
+  if (M().ShouldFail(Fault::kFileWrite)) return 0;
+  return fwrite(bytes, 1, size, static_cast<OpenFile*>(file)->stream);
+}
+
+void FileClose(File file) {
+  if (!file) return;
+  OpenFile* open = static_cast<OpenFile*>(file);
+  fclose(open->stream);
+  delete open;
+  --M().openFiles;
+}
+
+int GetFileStatus(const char* path, FileStatus* status) {
+  std::string host = Host(path);
+  struct stat info;
+  if (host.empty() || stat(host.c_str(), &info) != 0) return -1;
+  status->size = S_ISDIR(info.st_mode) ? 0 : static_cast<int64_t>(info.st_size);
+  status->directory = S_ISDIR(info.st_mode);
+  status->modified =
+      (static_cast<uint64_t>(info.st_mtim.tv_sec) + kEpochDifference) *
+          kTicksPerSecond +
+      static_cast<uint64_t>(info.st_mtim.tv_nsec) / 100;
+  return 0;
+}
+
+int SetFileTimes(const char* path, uint64_t accessed, uint64_t modified) {
+  if (M().ShouldFail(Fault::kFileTimes)) return -1;
+  std::string host = Host(path);
+  if (host.empty()) return -1;
+  auto toTimespec = [](uint64_t ticks) {
+    timespec t;
+    t.tv_sec = static_cast<time_t>(ticks / kTicksPerSecond - kEpochDifference);
+    t.tv_nsec = static_cast<long>(ticks % kTicksPerSecond) * 100;
+    return t;
+  };
+  timespec times[2] = {toTimespec(accessed), toTimespec(modified)};
+  return utimensat(AT_FDCWD, host.c_str(), times, 0) == 0 ? 0 : -1;
+}
+
+int SetNormalAttributes(const char* path) {
+  std::string host = Host(path);
+  if (host.empty()) return -1;
+  // Read-only is the host's missing write permission.
+  return chmod(host.c_str(), 0644) == 0 ? 0 : -1;
+}
+
+int MakeDirectory(const char* path) {
+  if (M().ShouldFail(Fault::kMakeDirectory)) return -1;
+  std::string host = Host(path);
+  if (host.empty()) return -1;
+  return mkdir(host.c_str(), 0755) == 0 ? 0 : -1;
+}
+
+int RemoveEmptyDirectory(const char* path) {
+  std::string host = Host(path);
+  if (host.empty()) return -1;
+  return rmdir(host.c_str()) == 0 ? 0 : -1;
+}
+
+int RemoveFile(const char* path) {
+  if (M().ShouldFail(Fault::kRemoveFile)) return -1;
+  std::string host = Host(path);
+  struct stat info;
+  if (host.empty() || lstat(host.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
+    return -1;
+  }
+  // A read-only file refuses deletion, as on Windows.
+  if (!(info.st_mode & S_IWUSR)) return -1;
+  return unlink(host.c_str()) == 0 ? 0 : -1;
+}
+
+int RenameFile(const char* from, const char* to) {
+  std::string source = Host(from), target = Host(to);
+  struct stat info;
+  if (source.empty() || target.empty() || stat(target.c_str(), &info) == 0) {
+    return -1;
+  }
+  return rename(source.c_str(), target.c_str()) == 0 ? 0 : -1;
+}
+
+namespace {
+
+struct OpenSearch {
+  std::vector<FoundFile> matches;
+  size_t next = 0;
+};
+
+// Windows matching: "*.*" matches every name, also names without a dot.
+bool NameMatches(const std::string& pattern, const char* name) {
+  if (pattern == "*.*") return true;
+  return fnmatch(pattern.c_str(), name, FNM_CASEFOLD) == 0;
+}
+
+}  // namespace
+
+Search FindFirst(const char* pattern, FoundFile* found) {
+  const char* cut = FindLastBackslash(pattern);
+  if (!cut) return nullptr;
+  std::string folder(pattern, static_cast<size_t>(cut - pattern));
+  std::string leaf(cut + 1);
+  std::string host = folder.size() == 2 ? M().HostPath(folder + "\\")
+                                        : Host(folder.c_str());
+  DIR* dir = host.empty() ? nullptr : opendir(host.c_str());
+  if (!dir) return nullptr;
+  OpenSearch* search = new OpenSearch;
+  while (dirent* entry = readdir(dir)) {
+    if (!NameMatches(leaf, entry->d_name)) continue;
+    FoundFile match;
+    CopyText(match.name, sizeof match.name, entry->d_name);
+    struct stat info;
+    std::string full = host + "/" + entry->d_name;
+    match.directory = stat(full.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    search->matches.push_back(match);
+  }
+  closedir(dir);
+  if (search->matches.empty()) {
+    delete search;
+    return nullptr;
+  }
+  *found = search->matches[search->next++];
+  ++M().openSearches;
+  return search;
+}
+
+int FindNext(Search handle, FoundFile* found) {
+  OpenSearch* search = static_cast<OpenSearch*>(handle);
+  if (search->next >= search->matches.size()) return 0;
+  *found = search->matches[search->next++];
+  return 1;
+}
+
+void FindEnd(Search handle) {
+  if (!handle) return;
+  delete static_cast<OpenSearch*>(handle);
+  --M().openSearches;
+}
+
+int VolumeLabel(const char* root, char* buffer, size_t size) {
+  if (M().ShouldFail(Fault::kVolumeLabel)) return -1;
+  if (!root || !root[0] || root[1] != ':') return -1;
+  sim::Drive* drive = M().DriveOf(root[0]);
+  if (!drive) return -1;
+  CopyText(buffer, size, drive->label.c_str());
+  return 0;
+}
+
+}  // namespace plat
