@@ -1,4 +1,5 @@
 #include "script/crc32.h"
+#include "script/crc32_engines.h"
 
 #include <gtest/gtest.h>
 
@@ -52,15 +53,54 @@ TEST(Crc32Test, NoByteRangeGivesZero) {
   EXPECT_EQ(0x1234u, Crc32(0x1234u, "x", 0));
 }
 
-// Every length and start offset around the eight-byte stride, so that the
-// word loop, the tail and misaligned starts are all compared.
-TEST(Crc32Test, AgreesWithBitwiseDefinitionAtEveryAlignment) {
-  std::vector<unsigned char> data = PseudoRandomBytes(300);
-  for (size_t start = 0; start < 9; ++start) {
-    for (size_t length = 0; start + length <= data.size(); ++length) {
-      ASSERT_EQ(BitwiseCrc(0, data.data() + start, length),
-                Crc32(0, data.data() + start, length))
-          << "start " << start << " length " << length;
+// The engines held to the byte-at-a-time reference.
+std::vector<CrcEngine> Engines() {
+  std::vector<CrcEngine> engines;
+  for (CrcEngine engine : {CrcEngine::kSlicing8,
+                           CrcEngine::kPclmul, CrcEngine::kVpclmul}) {
+    if (CrcEngineAvailable(engine)) engines.push_back(engine);
+  }
+  return engines;
+}
+
+// Every engine against the byte-at-a-time table: every length from 0 to
+// 4096 bytes at every start offset from 0 to 63, so that each kernel's
+// blocks, tails and misaligned loads meet every case.
+TEST(Crc32Test, EveryEngineAgreesAtEveryLengthAndAlignment) {
+  std::vector<unsigned char> data = PseudoRandomBytes(4096 + 64);
+  for (CrcEngine engine : Engines()) {
+    for (size_t start = 0; start < 64; ++start) {
+      // The reference grows one byte at a time along the same data.
+      uint32_t reference = 0;
+      for (size_t length = 0; length <= 4096; ++length) {
+        if (length > 0) {
+          reference = Crc32With(CrcEngine::kBytewise, reference,
+                                data.data() + start + length - 1, 1);
+        }
+        ASSERT_EQ(reference, Crc32With(engine, 0, data.data() + start, length))
+            << "engine " << static_cast<int>(engine) << " start " << start
+            << " length " << length;
+      }
+    }
+  }
+}
+
+// Large buffers cut at random points: the chained result is the whole's.
+TEST(Crc32Test, EveryEngineChainsOverRandomSplitsOfLargeBuffers) {
+  std::vector<unsigned char> data = PseudoRandomBytes(3000000);
+  uint32_t whole = Crc32With(CrcEngine::kBytewise, 0, data.data(), data.size());
+  uint32_t x = 99;
+  for (CrcEngine engine : Engines()) {
+    EXPECT_EQ(whole, Crc32With(engine, 0, data.data(), data.size()));
+    for (int round = 0; round < 8; ++round) {
+      uint32_t crc = 0;
+      for (size_t at = 0; at < data.size();) {
+        x = x * 1103515245u + 12345u;
+        size_t piece = std::min<size_t>((x >> 8) % 70000, data.size() - at);
+        crc = Crc32With(engine, crc, data.data() + at, piece);
+        at += piece;
+      }
+      ASSERT_EQ(whole, crc) << "engine " << static_cast<int>(engine);
     }
   }
 }
