@@ -7,6 +7,8 @@ include(GoogleTest)
 
 collect_sources(SIM_SOURCES SIM_TESTS platform/sim)
 collect_sources(SUPPORT_SOURCES SUPPORT_TESTS tests/support)
+include(cmake/program_dialogs.cmake)
+list(APPEND SUPPORT_SOURCES ${PROGRAM_DIALOGS_SOURCE})
 file(GLOB TOOL_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*_unittest.cpp)
 
 set(SANITIZE_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer
@@ -31,13 +33,11 @@ foreach(flavour plain asan)
   target_link_libraries(setup_sim_${flavour} PUBLIC setup_base_${flavour})
 
   # What only tests need: the machine scope, script-byte builders, the
-  # program's dialog templates for the simulation.
+  # program's dialogs for the simulation.
   add_library(setup_test_support_${flavour} STATIC ${SUPPORT_SOURCES})
   # The core before the simulation that resolves its platform calls.
   target_link_libraries(setup_test_support_${flavour} PUBLIC
       setup_core_${flavour} setup_sim_${flavour})
-  target_compile_definitions(setup_test_support_${flavour} PUBLIC
-      SETUP_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 
   add_executable(setup_tests_${flavour} ${BASE_TESTS} ${CORE_TESTS} ${SIM_TESTS}
                  ${SUPPORT_TESTS} ${TOOL_TESTS})

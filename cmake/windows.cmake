@@ -26,8 +26,10 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/tests/e2e/CMakeLists.txt)
   add_subdirectory(tests/e2e)
 endif()
 
-# The built executable carries the dialogs, version block and the manifest of
-# its architecture, and imports nothing but system DLLs.
+# The built executable carries the dialogs of resources/setup.rc (as this
+# build's windres reads it), the version block and the manifest of its
+# architecture, and imports nothing but system DLLs.
 add_test(NAME resources_check
-         COMMAND bash ${CMAKE_SOURCE_DIR}/resources/check_resources.sh
+         COMMAND ${CMAKE_COMMAND} -E env WINDRES=${CMAKE_RC_COMPILER}
+                 bash ${CMAKE_SOURCE_DIR}/resources/check_resources.sh
                  $<TARGET_FILE:setup> ${SETUP_ARCH})

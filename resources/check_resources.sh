@@ -1,17 +1,20 @@
 #!/bin/bash
 # Checks what a built setup.exe carries: the manifest (architecture,
 # requireAdministrator, supported systems), the version block, the five
-# dialogs with their frames, fonts, control rectangles and styles, and that
-# it imports system DLLs only.
+# dialogs exactly as resources/setup.rc defines them (frames, controls,
+# styles, texts) in the dialog font, and that it imports system DLLs only.
 #
 # Usage: check_resources.sh path/to/setup.exe [x86|amd64]
 # Without the second argument the architecture is taken from the PE header.
+# WINDRES names the resource compiler of the build (the .rc is compared as
+# it compiles).
 # Exit 0 when everything holds, 1 otherwise (each failure is printed).
 set -uo pipefail
 
 exe=${1:?usage: check_resources.sh setup.exe [x86|amd64]}
 want_arch=${2:-}
 windres=${WINDRES:-x86_64-w64-mingw32-windres}
+root=$(cd "$(dirname "$0")/.." && pwd)
 objdump=${OBJDUMP:-x86_64-w64-mingw32-objdump}
 
 failures=0
@@ -31,7 +34,9 @@ if [ -n "$want_arch" ] && [ "$want_arch" != "$pe_arch" ]; then
 fi
 
 rc=$(mktemp)
-trap 'rm -f "$rc"' EXIT
+source_rc=$(mktemp)
+stub=$(mktemp -d)
+trap 'rm -rf "$rc" "$source_rc" "$stub"' EXIT
 if ! "$windres" -i "$exe" -O rc -o "$rc" 2>/dev/null; then
   echo "FAIL: cannot read the resources of $exe"
   exit 1
@@ -69,95 +74,43 @@ expect "InternalName" 'VALUE "InternalName", "setup"'
 expect "OriginalFilename" 'VALUE "OriginalFilename", "setup.exe"'
 expect "translation entry" 'VALUE "Translation", 0x411, 1200'
 
-# ---- dialogs ---------------------------------------------------------------
-# "MS P Gothic" in full-width letters, as windres prints UTF-16.
+# ---- dialogs: exactly those of the source .rc ------------------------------
+# What the executable carries against the source .rc as the same windres and
+# preprocessor print it (an empty stand-in answers its manifest include).
+# Only the print of a .rc names memory flags; an executable keeps none.
+: >"$stub/setup.manifest"
+if ! "$windres" -I "$root" -I "$stub" -O rc -o "$source_rc" \
+     "$root/resources/setup.rc"; then
+  fail "cannot compile $root/resources/setup.rc"
+fi
+dialogs_of() {  # windres print -> its dialogs section
+  awk '/^\/\* Type: /{ on = /Type: dialog/ } on' "$1" |
+    sed -E 's/^([0-9]+ DIALOG(EX)?) ((MOVEABLE|PURE|DISCARDABLE|PRELOAD) )+/\1 /'
+}
+if differences=$(diff <(dialogs_of "$rc") <(dialogs_of "$source_rc")); then
+  pass "dialogs as resources/setup.rc defines them"
+else
+  fail "dialogs differ from resources/setup.rc (< built, > source):"
+  sed 's/^/    /' <<<"$differences"
+fi
+
+# Fixed facts besides: the five dialogs, each in "MS P Gothic" 9 pt with the
+# Japanese character set (full-width letters, as windres prints UTF-16), and
+# Japanese captions that arrived as Japanese from the UTF-8 .rc.
 font='FONT 9, L"\xff2d\xff33 \xff30\x30b4\x30b7\x30c3\x30af", 0, 0, 128'
-frame=0x80c000c0    # WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT
-framesys=0x80c800c0  # the same with WS_SYSMENU
-# インストール: shows the .rc's UTF-8 text arrived as Japanese.
-caption_install='CAPTION L"\x30a4\x30f3\x30b9\x30c8\x30fc\x30eb"'
-
-dialog_block() {  # resource id
-  sed -n "/^$1 DIALOGEX /,/^END/p" "$rc"
-}
-
-# One control per line: "id x y w h style", in template order.
-controls_of() {  # resource id
-  dialog_block "$1" | sed -n '/^BEGIN/,/^END/p' | sed '1d;$d' |
-    sed -E 's/L?"([^"]|"")*"/S/g' |
-    awk -F', *' '{
-      sub(/^ +/, "", $1)
-      split($1, head, " ")
-      if (head[1] == "CONTROL") {        # CONTROL text, id, class, style, rect
-        print $2, $5, $6, $7, $8, $4
-      } else if (head[1] == "EDITTEXT") { # EDITTEXT id, rect, style
-        print head[2], $2, $3, $4, $5, $6
-      } else {                            # KEYWORD text, id, rect, style
-        print $2, $3, $4, $5, $6, $7
-      }
-    }'
-}
-
-check_dialog() {  # resource id, "0, 0, w, h", style, expected control lines
-  local id=$1 size=$2 style=$3 want=$4 block got
-  block=$(dialog_block "$id")
+for id in 101 102 103 104 105; do
+  block=$(sed -n "/^$id DIALOGEX /,/^END/p" "$rc")
   if [ -z "$block" ]; then
     fail "dialog $id missing"
-    return
-  fi
-  grep -qxF "$id DIALOGEX $size" <<<"$block" ||
-    fail "dialog $id: size is not $size"
-  grep -qxF "STYLE $style" <<<"$block" || fail "dialog $id: style is not $style"
-  grep -qxF "$font" <<<"$block" || fail "dialog $id: font"
-  got=$(controls_of "$id")
-  if [ "$got" == "$want" ]; then
-    pass "dialog $id"
+  elif grep -qxF "$font" <<<"$block"; then
+    pass "dialog $id font"
   else
-    fail "dialog $id controls differ (id x y w h style):"
-    diff <(echo "$want") <(echo "$got") | sed 's/^/    /'
+    fail "dialog $id: font is not $font"
   fi
-}
-
-check_dialog 101 "0, 0, 259, 95" $frame "\
-2 103 74 50 14 0x50010000
-1000 7 50 245 17 0x50800000
-1010 7 7 245 13 0x50020000
-1009 7 28 245 13 0x5002000c"
-
-check_dialog 102 "0, 0, 338, 245" $framesys "\
-1001 16 24 80 20 0x50010000
-1005 106 24 216 20 0x50810080
-1002 16 114 43 20 0x50030009
-1003 83 114 47 20 0x50010009
-1004 143 114 41 19 0x50010009
-1009 207 114 41 19 0x50010009
-1013 16 194 176 22 0x50030003
-1 29 216 65 22 0x50010001
-2 106 216 62 22 0x50010000
-1006 106 56 216 17 0x50021200
--1 7 101 324 87 0x50000007
--1 7 7 324 79 0x50000007
-1008 202 199 129 17 0x50020000
-1007 16 141 306 38 0x50021000
--1 23 53 72 20 0x50020202"
-
-check_dialog 103 "0, 0, 187, 63" $frame "\
--1 7 23 173 33 0x50020001"
-
-check_dialog 104 "0, 0, 191, 81" $framesys "\
-1012 7 34 119 18 0x50010003
-1 7 60 50 14 0x50010001
-2 67 60 50 14 0x50010000
-1011 7 7 177 24 0x50020000"
-
-check_dialog 105 "0, 0, 222, 59" $frame "\
-1000 7 29 208 17 0x50800000
-1010 7 7 208 15 0x50020000"
-
-grep -qxF "$caption_install" <<<"$(dialog_block 102)" ||
-  fail "dialog 102: caption is not インストール (text encoding of the .rc?)"
-grep -qF '"MSCTLS_PROGRESS32"' <<<"$(dialog_block 101)" ||
-  fail "dialog 101: progress bar class"
+done
+# インストール
+expect "dialog 102 caption in Japanese" \
+  'CAPTION L"\x30a4\x30f3\x30b9\x30c8\x30fc\x30eb"'
 
 # ---- imports: system DLLs only --------------------------------------------
 dlls=$("$objdump" -p "$exe" | sed -n 's/.*DLL Name: //p')

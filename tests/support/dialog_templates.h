@@ -2,18 +2,12 @@
 #ifndef TESTS_SUPPORT_DIALOG_TEMPLATES_H_
 #define TESTS_SUPPORT_DIALOG_TEMPLATES_H_
 
-#include <string>
-#include <vector>
-
 #include "platform/sim/sim_machine.h"
 
 namespace sim {
 
-// The controls of dialog `resourceId` as the program's resources define
-// them, and its caption at load; none for an unknown ID.
-std::vector<SimControl> DialogTemplate(int resourceId, std::string* caption);
-
-// Gives `machine` the dialogs 101 to 105 of the program.
+// Gives `machine` the dialogs of resources/setup.rc (101 to 105): each one's
+// caption at load and its controls in template order.
 void LoadProgramDialogs(SimMachine& machine);
 
 }  // namespace sim
