@@ -1,6 +1,6 @@
 # Host build: the core, the simulated platform and the test support as three
-# libraries (plain and under ASan/UBSan), the tests over them, the fuzz
-# targets and the publisher's tools.
+# libraries (plain and under ASan/UBSan), the tests over them and the
+# publisher's tools. The fuzz targets have a preset of their own.
 enable_testing()
 find_package(GTest REQUIRED)
 include(GoogleTest)
@@ -54,6 +54,3 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/tools/CMakeLists.txt)
   add_subdirectory(tools)
 endif()
 add_subdirectory(bench)
-if(EXISTS ${CMAKE_SOURCE_DIR}/fuzz/CMakeLists.txt)
-  add_subdirectory(fuzz)
-endif()
