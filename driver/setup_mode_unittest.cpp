@@ -169,6 +169,8 @@ TEST_F(SetupModeTest, MessageQuestion) {
     MachineScope m;
     m->AddDrive('C');
     m->programPath = "C:\\game\\setup.exe";
+    m->shellFolders[2] = "C:\\Start\\Programs";
+    m->shellFolders[16] = "C:\\Desk";
     std::vector<std::string> script = GoodScript();
     script.push_back("MESSAGE,<?NOSUCH>x?読んでください\\n同意しますか？");
     m->WriteFile("C:\\game\\setup.dat", ScriptBytes(script));
