@@ -40,6 +40,7 @@ foreach(flavour plain asan)
       setup_core_${flavour} setup_sim_${flavour})
 
   add_executable(setup_tests_${flavour} ${BASE_TESTS} ${CORE_TESTS} ${SIM_TESTS}
+                 ${CMAKE_SOURCE_DIR}/platform/platform_unittest.cpp
                  ${SUPPORT_TESTS} ${TOOL_TESTS})
   target_link_libraries(setup_tests_${flavour} PRIVATE
       setup_test_support_${flavour} GTest::gtest GTest::gtest_main)

@@ -1,5 +1,7 @@
 #include "platform/sim/sim_machine.h"
 
+#include "base/cp932.h"
+
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -125,8 +127,9 @@ std::string SimMachine::HostPath(const std::string& windowsPath) const {
   if (it == drives_.end()) return std::string();
   std::string host = it->second.hostRoot;
   std::string rest = path.substr(2);
-  for (char& c : rest) {
-    if (c == '\\') c = '/';
+  // Separators only: the second byte of a double-byte character stays.
+  for (size_t i = 0; i < rest.size(); i += CharLength(rest.c_str() + i)) {
+    if (rest[i] == '\\') rest[i] = '/';
   }
   if (!rest.empty() && rest[0] != '/') host += '/';
   return host + rest;
