@@ -64,7 +64,6 @@ size_t OwnProgramPath(char* buffer, size_t size) {
 }
 
 int ChangeDirectory(const char* path) {
-  if (M().ShouldFail(Fault::kChangeDirectory)) return -1;
   std::string host = M().HostPath(path);
   struct stat info;
   if (host.empty() || stat(host.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
@@ -86,7 +85,6 @@ int ReadEnvironment(const char* name, char* buffer, size_t size) {
 }
 
 int QueryVersion(VersionInfo* info) {
-  if (M().ShouldFail(Fault::kVersion)) return -1;
   *info = M().version;
   return 0;
 }
@@ -154,7 +152,6 @@ int FreeBytesAvailable(const char* root, uint64_t* bytes) {
 }
 
 int ShellFolderPath(int csidl, char* buffer) {
-  if (M().ShouldFail(Fault::kShellFolder)) return 0;
   auto it = M().shellFolders.find(csidl);
   if (it == M().shellFolders.end()) return 0;
   CopyOut(buffer, 260, it->second);
@@ -162,7 +159,6 @@ int ShellFolderPath(int csidl, char* buffer) {
 }
 
 size_t WindowsDirectory(char* buffer, size_t size) {
-  if (M().ShouldFail(Fault::kWindowsDirectory)) return 0;
   if (M().windowsDirectory.empty()) return 0;
   CopyOut(buffer, size, M().windowsDirectory);
   return strlen(buffer);
@@ -257,10 +253,6 @@ void CloseItem(Window window, int controlId) {
       return;
     }
   }
-}
-
-int HasItem(Window window, int controlId) {
-  return Control(window, controlId) ? 1 : 0;
 }
 
 void SetProgressPosition(Window window, int controlId, int percent) {
