@@ -5,7 +5,7 @@
 
 namespace {
 
-MachineScope* g_scope = nullptr;
+LenientMachineScope* g_scope = nullptr;
 
 // Removes the machine and its host folder when the process ends, also when
 // libFuzzer ends it.
@@ -18,13 +18,13 @@ void EndFuzzMachine() {
 
 sim::SimMachine& FuzzMachine() {
   if (!g_scope) {
-    g_scope = new MachineScope;
+    g_scope = new LenientMachineScope;
     (*g_scope)->AddDrive('C');
     std::atexit(EndFuzzMachine);
   }
   sim::SimMachine& machine = g_scope->machine();
   // Message boxes pile up over millions of inputs otherwise.
   machine.user.messages.clear();
-  machine.user.unexpected.clear();
+  machine.user.violations.clear();
   return machine;
 }

@@ -52,10 +52,8 @@ SimDialog* MakeDialog(int resourceId, Window owner,
 
 int ShowMessage(Window owner, const char* text, const char* caption,
                 unsigned style) {
-  int answer = M().NextMessageAnswer(style);
-  M().user.messages.push_back({owner, text ? text : "", caption ? caption : "",
-                               style, answer});
-  return answer;
+  return M().user.AskMessage(owner, text ? text : "", caption ? caption : "",
+                             style);
 }
 
 size_t OwnProgramPath(char* buffer, size_t size) {
@@ -164,10 +162,9 @@ size_t WindowsDirectory(char* buffer, size_t size) {
   return strlen(buffer);
 }
 
-int BrowseFolder(Window, const char* title, char* buffer) {
-  M().user.folderTitles.push_back(title ? title : "");
+int BrowseFolder(Window owner, const char* title, char* buffer) {
   std::string path;
-  if (!M().NextFolder(&path)) return 0;
+  if (!M().user.AskFolder(owner, title ? title : "", &path)) return 0;
   CopyOut(buffer, 260, path);
   return 1;
 }
@@ -176,12 +173,7 @@ intptr_t RunModalDialog(int resourceId, Window owner,
                         const DialogHandler* handler) {
   SimDialog* dialog = MakeDialog(resourceId, owner, handler, true);
   dialog->visible = true;
-  if (handler && handler->onInit) handler->onInit(dialog);
-  if (dialog->ended) {
-    dialog->visible = false;
-    return dialog->result;
-  }
-  return M().RunModal(dialog);
+  return M().user.RunModal(dialog);
 }
 
 Window CreateModelessDialog(int resourceId, Window owner,
