@@ -1,5 +1,6 @@
 // The shell's shortcut objects, simulated: each save records the shortcut's
 // properties and leaves a small readable file where the shortcut would be.
+#include <cstdint>
 #include <string>
 
 #include "platform/platform.h"
@@ -14,7 +15,9 @@ namespace {
 SimMachine& M() { return *SimMachine::Current(); }
 
 // The COM failure the shell objects report for a file they cannot write.
-constexpr long kAccessDenied = static_cast<long>(0x80070005u);
+// An HRESULT is 32 bits wide; a host long may be 64, where the plain
+// conversion would make the failure a positive number.
+constexpr long kAccessDenied = static_cast<int32_t>(0x80070005u);
 
 long Save(const char* file, const sim::ShortcutRecord& record,
           const std::string& text) {
