@@ -20,7 +20,7 @@ struct ActionCase {
   int desktopUserLaunch;
   int callerLaunch;
   bool tokenStart;  // the system has CreateProcessWithTokenW
-  int answer;       // to the question about the game; 0: none expected
+  int answer;       // to the question about the game; 0: not asked
   int result;
   // Each start as "how program @directory": "open" a document's command,
   // "token" under the desktop user's token, "replace" this process.
@@ -91,7 +91,10 @@ TEST(PostInstallActionsTest, ProgramsAndTheDocumentAfterASuccessfulInstall) {
     DesktopUserLaunch = c.desktopUserLaunch;
     CallerLaunch = c.callerLaunch;
     m->systemHasTokenStart = c.tokenStart;
-    if (c.answer) m->user.Answer(c.answer);
+    if (c.answer) {
+      m->user.Expect(sim::Message{kQuestion, "インストール", plat::kMbYesNo, nullptr})
+          .Answer(c.answer);
+    }
 
     EXPECT_EQ(c.result, RunPostInstallActions());
     std::vector<std::string> started;
@@ -99,15 +102,6 @@ TEST(PostInstallActionsTest, ProgramsAndTheDocumentAfterASuccessfulInstall) {
     EXPECT_EQ(c.started, started);
     EXPECT_EQ(c.endedWith, m->endedWith);
     EXPECT_STREQ(c.programDir, InstallContext.ProgramDir);
-    if (c.answer) {
-      ASSERT_EQ(1u, m->user.messages.size());
-      EXPECT_EQ(kQuestion, m->user.messages[0].text);
-      EXPECT_EQ("インストール", m->user.messages[0].caption);
-      EXPECT_EQ(plat::kMbYesNo, m->user.messages[0].style);
-    } else {
-      EXPECT_TRUE(m->user.messages.empty());
-    }
-    EXPECT_TRUE(m->user.unexpected.empty());
   }
 }
 

@@ -99,7 +99,6 @@ TEST_F(OpenDocumentTest, TheRegisteredCommandOpensTheTarget) {
     EXPECT_EQ(c.started.empty() ? std::vector<std::string>{}
                                 : std::vector<std::string>{c.started},
               Started());
-    EXPECT_TRUE(m_->user.messages.empty());
     EXPECT_EQ(0, m_->openKeys);
   }
 }
@@ -160,20 +159,16 @@ TEST_F(OpenDocumentTest, AStartedCommandRunsFromProgramDirAndIsGivenTime) {
   EXPECT_FALSE(m_->started[0].inheritHandles);
   EXPECT_EQ("C:\\Game", m_->currentDirectory);
   EXPECT_EQ(500u, m_->pausedMs);
-  EXPECT_TRUE(m_->user.messages.empty());
 }
 
 TEST_F(OpenDocumentTest, ACommandThatDoesNotStartNamesTheDocument) {
   Register(".pdf", "AcroExch.Document");
   Command("AcroExch.Document", "C:\\Missing\\viewer.exe \"%1\"");
   m_->currentDirectory = "C:\\Viewer";
+  m_->user.Expect(sim::Message{"「C:\\Game\\説明書.pdf」を実行できません！",
+                               "実行エラー", 0x10, nullptr});
   EXPECT_EQ(0, OpenDocument("C:\\Game\\説明書.pdf", ".pdf"));
   EXPECT_TRUE(m_->started.empty());
-  ASSERT_EQ(1u, m_->user.messages.size());
-  EXPECT_EQ("「C:\\Game\\説明書.pdf」を実行できません！", m_->user.messages[0].text);
-  EXPECT_EQ("実行エラー", m_->user.messages[0].caption);
-  EXPECT_EQ(0x10u, m_->user.messages[0].style);
-  EXPECT_EQ(nullptr, m_->user.messages[0].owner);
   EXPECT_EQ("C:\\Game", m_->currentDirectory);
   EXPECT_EQ(0u, m_->pausedMs);
 }

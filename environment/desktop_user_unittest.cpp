@@ -66,13 +66,10 @@ TEST(DesktopUserTest, EachFailedStageStopsTheInstallWithItsName) {
     ASSERT_EQ(1, LoadScriptEntries({"INSTTYPE0,A,n,d", "A,x=1=0",
                                     "TARGETDIR,<PROGRAMFILES>\\Game"}));
     c.arrange(m.machine());
+    m->user.Expect(sim::Message{
+        std::string(c.stage) + "に失敗しました。\r\nインストールを実行できません。",
+        "インストール", plat::kMbIconWarning, nullptr});
     EXPECT_EQ(-1, RunStartChecks());
-    ASSERT_EQ(1u, m->user.messages.size());
-    EXPECT_EQ(std::string(c.stage) + "に失敗しました。\r\nインストールを実行できません。",
-              m->user.messages[0].text);
-    EXPECT_EQ("インストール", m->user.messages[0].caption);
-    EXPECT_EQ(plat::kMbIconWarning, m->user.messages[0].style);
-    EXPECT_EQ(nullptr, m->user.messages[0].owner);
     EXPECT_STREQ("", InstallContext.TargetDir);  // the script was not expanded
     EXPECT_STREQ("", InstallContext.UserHive);
     EXPECT_EQ(c.desktopUserLaunch, DesktopUserLaunch);
@@ -105,7 +102,6 @@ TEST(DesktopUserTest, TheFoldersAndHiveAreTheDesktopUsers) {
                                     "MENUDIR,<STARTMENU>\\Maker",
                                     "TARGETDIR,<APPDATA>\\Game"}));
     EXPECT_EQ(0, RunStartChecks());
-    EXPECT_TRUE(m->user.messages.empty());
     const std::string profile = c.profile;
     EXPECT_EQ(c.player ? profile + "\\Desktop" : "C:\\Users\\admin\\Desktop",
               InstallContext.DesktopDir);
@@ -183,7 +179,6 @@ TEST(DesktopUserTest, TheGameStartsUnderTheShellsTokenOrNotAtAll) {
     c.arrange(m.machine());
     bool starts = &c == &cases[0];
     EXPECT_EQ(starts ? 0 : -1, LaunchAsDesktopUser("C:\\ゲーム表\\ソフト.exe"));
-    EXPECT_TRUE(m->user.messages.empty());
     EXPECT_TRUE(m->kernelObjects.empty());
     ASSERT_EQ(starts ? 1u : 0u, m->started.size());
     if (!starts) continue;
