@@ -159,6 +159,7 @@ std::string SimMachine::ReadFile(const std::string& windowsPath) const {
 
 bool SimMachine::ShouldFail(Fault fault) {
   int index = static_cast<int>(fault);
+  if (failAt_[index] < 0) return true;
   if (failAt_[index] == 0) return false;
   ++calls_[index];
   if (calls_[index] == failAt_[index]) {

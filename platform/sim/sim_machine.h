@@ -173,6 +173,8 @@ class SimMachine {
 
   // Fails the Nth (1-based) next call of `fault`'s operation; 0 disarms.
   void FailNth(Fault fault, int n) { failAt_[static_cast<int>(fault)] = n; }
+  // Fails every call from now on.
+  void FailAlways(Fault fault) { failAt_[static_cast<int>(fault)] = -1; }
   // Called by the operations: true when this call is to fail.
   bool ShouldFail(Fault fault);
 
