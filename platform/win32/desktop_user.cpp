@@ -1,7 +1,7 @@
 // The desktop user of an elevated run: the shell's process and token, the
-// user's known folders, and a start under his token. The functions of newer
-// systems are looked up at run time, so the program still starts where they
-// are missing.
+// user's known folders, and a start under his token. The token and shell
+// functions are looked up at run time, so the program still starts on
+// systems that lack them.
 #include "platform/win32/win32_common.h"
 
 #include <objbase.h>
@@ -12,6 +12,11 @@ namespace {
 typedef HRESULT(WINAPI* KnownFolderFunction)(const GUID&, DWORD, HANDLE,
                                              PWSTR*);
 typedef BOOL(WINAPI* AdminTestFunction)();
+typedef BOOL(WINAPI* OpenTokenFunction)(HANDLE, DWORD, PHANDLE);
+typedef BOOL(WINAPI* DuplicateTokenFunction)(HANDLE, DWORD,
+                                             LPSECURITY_ATTRIBUTES,
+                                             SECURITY_IMPERSONATION_LEVEL,
+                                             TOKEN_TYPE, PHANDLE);
 typedef BOOL(WINAPI* TokenLaunchFunction)(HANDLE, DWORD, LPCWSTR, LPWSTR,
                                           DWORD, LPVOID, LPCWSTR,
                                           LPSTARTUPINFOW,
@@ -39,6 +44,14 @@ Function Lookup(HMODULE module, const char* name) {
       reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
 
+// A function of advapi32, which the program has loaded already (the
+// registry calls come from it); the 95 family lacks the token functions.
+template <typename Function>
+Function Advapi(const char* name) {
+  HMODULE advapi = GetModuleHandleA("advapi32.dll");
+  return advapi ? Lookup<Function>(advapi, name) : nullptr;
+}
+
 }  // namespace
 
 Handle OpenWindowProcess(const char* windowClass) {
@@ -50,17 +63,21 @@ Handle OpenWindowProcess(const char* windowClass) {
 }
 
 Handle OpenProcessAccessToken(Handle process) {
+  OpenTokenFunction open = Advapi<OpenTokenFunction>("OpenProcessToken");
   HANDLE token = nullptr;
-  if (!OpenProcessToken(static_cast<HANDLE>(process), MAXIMUM_ALLOWED, &token)) {
+  if (!open || !open(static_cast<HANDLE>(process), MAXIMUM_ALLOWED, &token)) {
     return nullptr;
   }
   return token;
 }
 
 Handle DuplicatePrimaryToken(Handle token) {
+  DuplicateTokenFunction duplicate =
+      Advapi<DuplicateTokenFunction>("DuplicateTokenEx");
   HANDLE primary = nullptr;
-  if (!DuplicateTokenEx(static_cast<HANDLE>(token), MAXIMUM_ALLOWED, nullptr,
-                        SecurityDelegation, TokenPrimary, &primary)) {
+  if (!duplicate || !duplicate(static_cast<HANDLE>(token), MAXIMUM_ALLOWED,
+                               nullptr, SecurityDelegation, TokenPrimary,
+                               &primary)) {
     return nullptr;
   }
   return primary;
@@ -109,10 +126,8 @@ int ShellSaysAdministrator(Library shell) {
 }
 
 TokenLauncher FindTokenLauncher() {
-  HMODULE advapi = GetModuleHandleA("advapi32.dll");
-  if (!advapi) return nullptr;
   return reinterpret_cast<TokenLauncher>(reinterpret_cast<void*>(
-      GetProcAddress(advapi, "CreateProcessWithTokenW")));
+      Advapi<TokenLaunchFunction>("CreateProcessWithTokenW")));
 }
 
 int StartWithToken(TokenLauncher launcher, Handle token, const char* program) {
