@@ -45,13 +45,15 @@ const char* FileExtensionOf(const char* text) {
 int OpenDocument(const char* target, const char* extension) {
   char commandLine[kFieldSize];
   if (BuildOpenCommand(extension, target, commandLine, sizeof commandLine) !=
-          0 &&
-      !(EqualsNoCase(extension, ".html") &&
-        (BuildOpenCommand("HTTP", target, commandLine, sizeof commandLine) ==
-             0 ||
-         BuildOpenCommand("htmlfile", target, commandLine,
-                          sizeof commandLine) == 0))) {
-    return -1;
+      0) {
+    // Only web pages have handlers to fall back to.
+    if (!EqualsNoCase(extension, ".html")) return -1;
+    if (BuildOpenCommand("HTTP", target, commandLine, sizeof commandLine) !=
+            0 &&
+        BuildOpenCommand("htmlfile", target, commandLine,
+                         sizeof commandLine) != 0) {
+      return -1;
+    }
   }
   // A document has no name of its own to show: its path tells the user
   // what could not be opened.
