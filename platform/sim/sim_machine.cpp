@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/cp932.h"
+
 
 namespace sim {
 namespace {
@@ -125,8 +127,10 @@ std::string SimMachine::HostPath(const std::string& windowsPath) const {
   if (it == drives_.end()) return std::string();
   std::string host = it->second.hostRoot;
   std::string rest = path.substr(2);
-  for (char& c : rest) {
-    if (c == '\\') c = '/';
+  // Only a backslash of its own separates; the second byte of 表 or ソ is
+  // 0x5C too and stays part of the host name.
+  for (size_t i = 0; i < rest.size(); i += CharLength(rest.c_str() + i)) {
+    if (rest[i] == '\\') rest[i] = '/';
   }
   if (!rest.empty() && rest[0] != '/') host += '/';
   return host + rest;
@@ -169,13 +173,19 @@ bool SimMachine::ShouldFail(Fault fault) {
 
 int SimMachine::NextMessageAnswer(unsigned style) {
   if (!user.answers_.empty()) {
-    int answer = user.answers_.front();
+    ScriptedUser::MessageAnswer answer = std::move(user.answers_.front());
     user.answers_.pop_front();
-    return answer;
+    if (answer.then) answer.then();
+    return answer.button;
   }
   if ((style & 0x0F) == plat::kMbYesNo) {
     user.unexpected.push_back("question without a scripted answer");
     return plat::kIdNo;
+  }
+  // Cancel, so that a prompt repeated until OK finds its thing ends.
+  if ((style & 0x0F) == plat::kMbOkCancel) {
+    user.unexpected.push_back("prompt without a scripted answer");
+    return plat::kIdCancel;
   }
   return plat::kIdOk;
 }

@@ -135,7 +135,12 @@ class SimDialog {
 class ScriptedUser {
  public:
   // Answer for the next message box (kIdYes, kIdNo, kIdOk).
-  void Answer(int button) { answers_.push_back(button); }
+  void Answer(int button) { answers_.push_back({button, nullptr}); }
+  // The same, and `then` runs as the box closes, before the program goes on
+  // (a disc put into a drive while the prompt was shown).
+  void Answer(int button, std::function<void()> then) {
+    answers_.push_back({button, std::move(then)});
+  }
   // Next folder browser: choose `path`, or cancel when `path` is null.
   void ChooseFolder(const std::string& path) { folders_.push_back({true, path}); }
   void CancelFolder() { folders_.push_back({false, std::string()}); }
@@ -159,7 +164,11 @@ class ScriptedUser {
     int resourceId;
     std::function<void(SimDialog&)> action;
   };
-  std::deque<int> answers_;
+  struct MessageAnswer {
+    int button;
+    std::function<void()> then;
+  };
+  std::deque<MessageAnswer> answers_;
   std::deque<FolderAnswer> folders_;
   std::deque<DialogAction> dialogs_;
 };
@@ -217,6 +226,9 @@ class SimMachine {
   int comDepth = 0;
   // Executable file names of running processes.
   std::vector<std::string> processes;
+  // What the user does while the program pumps its messages (a click of
+  // Cancel, a file changed under the program); nothing when empty.
+  std::function<void()> onPump;
 
   // The program's dialog resources by ID, as the executable would carry
   // them; a dialog whose resource is missing cannot be made.
