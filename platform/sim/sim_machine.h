@@ -12,6 +12,7 @@
 #define PLATFORM_SIM_SIM_MACHINE_H_
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -174,6 +175,11 @@ class SimMachine {
   // The program's dialog resources by ID, as the executable would carry
   // them; a dialog whose resource is missing cannot be made.
   std::map<int, DialogResource> dialogResources;
+
+  // What the user does while the program pumps its messages (a click on
+  // a modeless dialog, a file changed under a running copy); called at
+  // every plat::PumpMessages.
+  std::function<void()> onPump;
 
   ScriptedUser user{*this};
   // Every dialog made during the run, in order of creation; kept after it
