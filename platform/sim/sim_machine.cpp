@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/cp932.h"
+
 
 namespace sim {
 namespace {
@@ -125,8 +127,10 @@ std::string SimMachine::HostPath(const std::string& windowsPath) const {
   if (it == drives_.end()) return std::string();
   std::string host = it->second.hostRoot;
   std::string rest = path.substr(2);
-  for (char& c : rest) {
-    if (c == '\\') c = '/';
+  // Only a backslash of its own separates: the second byte of ソ (0x5C)
+  // stays part of its name, as on Windows.
+  for (size_t i = 0; i < rest.size(); i += CharLength(rest.c_str() + i)) {
+    if (rest[i] == '\\') rest[i] = '/';
   }
   if (!rest.empty() && rest[0] != '/') host += '/';
   return host + rest;

@@ -92,6 +92,7 @@ struct SimControl {
   bool autoCheck = false;
   int checked = 0;
   int position = 0;  // progress bars
+  std::vector<int> positions{};  // every position set, in order
 };
 
 // A dialog resource of the program under test: its caption at load and its

@@ -266,6 +266,7 @@ int HasItem(Window window, int controlId) {
 void SetProgressPosition(Window window, int controlId, int percent) {
   if (sim::SimControl* control = Control(window, controlId)) {
     control->position = percent;
+    control->positions.push_back(percent);
   }
 }
 
