@@ -127,6 +127,15 @@ Search FindFirst(const char* pattern, FoundFile* found);
 int FindNext(Search search, FoundFile* found);
 void FindEnd(Search search);
 
+// ---- deletion at the next start --------------------------------------------
+// The short (8.3) form of the existing `path` into `buffer` of `size` bytes.
+// Returns its length; 0 when the path does not exist or its short form does
+// not fit.
+size_t ShortPathOf(const char* path, char* buffer, size_t size);
+// Asks the system to delete the file at its next start (a delayed move
+// without a new name; the NT family's way). 0 when the request is taken.
+int ScheduleRemovalAtReboot(const char* path);
+
 // ---- drives and folders ----------------------------------------------------
 // Drive types with their Win32 values.
 constexpr int kDriveUnknown = 0;

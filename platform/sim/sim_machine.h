@@ -201,6 +201,8 @@ class SimMachine {
   plat::VersionInfo version{6, 1, 2};
   std::map<int, std::string> shellFolders;  // by CSIDL
   std::string windowsDirectory = "C:\\WINDOWS";
+  // Files handed to the delayed delete of the NT family, in order.
+  std::vector<std::string> rebootRemovals;
   // Mutex names that exist (held by this process or by others).
   std::set<std::string> mutexes;
   // Registry: every key by its full path with the root's name
