@@ -98,8 +98,6 @@ Handle CreateNamedMutex(const char* name, bool* alreadyExisted) {
   return &token;
 }
 
-void CloseKernelHandle(Handle) {}
-
 void* AllocateBlock(size_t size) {
   if (M().ShouldFail(Fault::kAllocate)) return nullptr;
   void* block = malloc(size ? size : 1);
