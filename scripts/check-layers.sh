@@ -26,7 +26,7 @@ declare -A allowed=(
   [tests/e2e]=""
 )
 test_extra="tests/support platform/sim resources"
-win32_ok="platform/win32 app tests/e2e"
+win32_ok="platform/win32 app tests/e2e tools/win32"
 
 # The layer of a path: the longest key of `allowed` that prefixes it.
 layer_of() {

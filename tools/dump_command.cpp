@@ -59,7 +59,8 @@ void PrintError(const CommandIo& io, const std::string& text) {
 void PrintDatProblems(const CommandIo& io, const std::string& file,
                       const std::vector<DatProblem>& problems) {
   for (const DatProblem& p : problems) {
-    fprintf(io.err, "%s: offset %zu: %s\n", file.c_str(), p.offset, p.text.c_str());
+    fprintf(io.err, "%s: offset %s: %s\n", file.c_str(), std::to_string(p.offset).c_str(),
+            p.text.c_str());
   }
 }
 

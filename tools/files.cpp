@@ -70,8 +70,8 @@ void FileMeasurer::Draw() {
   if (percent == drawnPercent_) return;
   drawnPercent_ = percent;
   int filled = percent * kBarWidth / 100;
-  fprintf(terminal_, "\r[%s%s] %3d%%  %llu/%llu MiB",
-          std::string(filled, '#').c_str(), std::string(kBarWidth - filled, '.').c_str(),
-          percent, done / kMiB, total_ / kMiB);
+  fprintf(terminal_, "\r[%s%s] %3d%%  %s/%s MiB", std::string(filled, '#').c_str(),
+          std::string(kBarWidth - filled, '.').c_str(), percent,
+          std::to_string(done / kMiB).c_str(), std::to_string(total_ / kMiB).c_str());
   fflush(terminal_);
 }

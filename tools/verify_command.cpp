@@ -100,7 +100,7 @@ ExitCode RunVerify(const Args& args, const CommandIo& io) {
 
   if (!contents.problems.empty()) return kExitDamaged;
   if (!mismatches.empty()) return kExitMismatch;
-  fprintf(io.out, "%zu files checked: every one is on its medium, as its entry says\n",
-          checks.size());
+  fprintf(io.out, "%s files checked: every one is on its medium, as its entry says\n",
+          std::to_string(checks.size()).c_str());
   return kExitOk;
 }
