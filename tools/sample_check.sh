@@ -8,13 +8,15 @@ rm -rf "$work" && mkdir -p "$work"
 "$tool" build "$sample/setup.txt" -o "$work/setup.dat"
 "$tool" build "$sample/setup.txt" -o "$work/with-media.dat" --media "$sample/media"
 cmp "$work/setup.dat" "$work/with-media.dat"
-# The same source without sizes and checksums: the tool fills in the ones
-# the sample carries, from its files under INSTFROM.
-sed -E 's/=[0-9]+=[0-9A-F]+//g' "$sample/setup.txt" >"$work/unfilled.txt"
-! cmp -s "$sample/setup.txt" "$work/unfilled.txt"
-"$tool" build "$work/unfilled.txt" -o "$work/filled.dat" --media "$sample/media"
-cmp "$work/setup.dat" "$work/filled.dat"
-"$tool" verify "$work/setup.dat" --media "$sample/media"
+# A sample on one disc (sample/media): its source without sizes and
+# checksums gets the ones it carries, from its files under INSTFROM.
+if ! grep -qE '^MEDIA[^0],' "$sample/setup.txt"; then
+  sed -E 's/=[0-9]+=[0-9A-F]+//g' "$sample/setup.txt" >"$work/unfilled.txt"
+  ! cmp -s "$sample/setup.txt" "$work/unfilled.txt"
+  "$tool" build "$work/unfilled.txt" -o "$work/filled.dat" --media "$sample/media"
+  cmp "$work/setup.dat" "$work/filled.dat"
+  "$tool" verify "$work/setup.dat" --media "$sample/media"
+fi
 "$tool" dump "$work/setup.dat" >"$work/dump.txt"
 "$tool" build "$work/dump.txt" -o "$work/again.dat"
 cmp "$work/setup.dat" "$work/again.dat"
