@@ -1,7 +1,7 @@
 #include "tools/command_line.h"
 
 bool ParseArgs(const std::vector<std::string>& args,
-               const std::vector<OptionSpec>& specs, ParsedArgs* parsed,
+               const std::vector<KnownOption>& options, ParsedArgs* parsed,
                std::string* problem) {
   bool optionsEnded = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -14,16 +14,16 @@ bool ParseArgs(const std::vector<std::string>& args,
       optionsEnded = true;
       continue;
     }
-    const OptionSpec* spec = nullptr;
-    for (const OptionSpec& s : specs) {
-      if (arg == s.name) spec = &s;
+    const KnownOption* known = nullptr;
+    for (const KnownOption& option : options) {
+      if (arg == option.name) known = &option;
     }
-    if (!spec) {
+    if (!known) {
       *problem = "unknown option " + arg;
       return false;
     }
     std::string value;
-    if (spec->takesValue) {
+    if (known->takesValue) {
       if (i + 1 == args.size()) {
         *problem = arg + " needs a value";
         return false;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-struct OptionSpec {
+struct KnownOption {
   const char* name;  // "-o", "--media"
   bool takesValue;
 };
@@ -26,7 +26,7 @@ struct ParsedArgs {
 // False with `problem` for an unknown option or one without its value.
 // After "--" every argument is positional.
 bool ParseArgs(const std::vector<std::string>& args,
-               const std::vector<OptionSpec>& specs, ParsedArgs* parsed,
+               const std::vector<KnownOption>& options, ParsedArgs* parsed,
                std::string* problem);
 
 #endif  // TOOLS_COMMAND_LINE_H_
