@@ -11,6 +11,12 @@ namespace {
 // The desktop shell's window class; its process carries the desktop user's
 // token.
 const char kShellWindowClass[] = "Progman";
+// Libraries and functions of newer systems, looked up at run time.
+const char kShellLibrary[] = "shell32.dll";
+const char kKnownFolderFunction[] = "SHGetKnownFolderPath";
+const char kAdminTestFunction[] = "IsUserAnAdmin";
+const char kSecurityLibrary[] = "advapi32.dll";
+const char kTokenStartFunction[] = "CreateProcessWithTokenW";
 const char kProfileListKey[] =
     "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
 // Room of a profile's key name and of its folder as read, NUL included.
@@ -63,9 +69,10 @@ struct FolderQuery {
   const char* stage;
 };
 
-// The desktop user's folders through `shell` with his `token`. nullptr on
-// success, else the stage that failed.
-const char* QueryFolders(plat::Library shell, plat::Handle token) {
+// The desktop user's folders through SHGetKnownFolderPath (`query`) with
+// his `token`. nullptr on success, else the stage that failed.
+const char* QueryFolders(plat::LibraryFunctionAddress query,
+                         plat::Handle token) {
   InstallContextRecord& c = InstallContext;
   char folder[kTextSize];
   const FolderQuery queries[] = {
@@ -74,18 +81,18 @@ const char* QueryFolders(plat::Library shell, plat::Handle token) {
       {plat::KnownFolder::kPrograms, c.StartMenuDir, kStageStartMenu},
       {plat::KnownFolder::kLocalAppData, c.AppDataDir, kStageStartMenu},
   };
-  for (const FolderQuery& query : queries) {
-    if (plat::KnownFolderPath(shell, query.folder, token, query.dest,
-                              kTextSize) != 0) {
-      return query.stage;
+  for (const FolderQuery& step : queries) {
+    if (plat::CallKnownFolderPath(query, step.folder, token, step.dest,
+                                  kTextSize) != 0) {
+      return step.stage;
     }
   }
   // The running account's own desktop: he sits at the desktop himself.
   if (strcmp(folder, c.DesktopDir) == 0) return nullptr;
 
   CopyText(c.DesktopDir, kTextSize, folder);
-  if (plat::KnownFolderPath(shell, plat::KnownFolder::kProfile, token, folder,
-                            sizeof folder) != 0) {
+  if (plat::CallKnownFolderPath(query, plat::KnownFolder::kProfile, token,
+                                folder, sizeof folder) != 0) {
     return kStageProfile;
   }
   if (FindUserProfile(folder, sizeof folder) != 0) return kStageHive;
@@ -104,17 +111,17 @@ int FindDesktopUserFolders() {
     return -1;
   }
 
-  plat::Library shell = plat::LoadShellLibrary();
-  if (!shell || !plat::HasKnownFolders(shell)) {
-    failed = kStageFolderService;
-  } else {
-    failed = QueryFolders(shell, token);
-  }
+  plat::Library shell = plat::LoadLibraryNamed(kShellLibrary);
+  plat::LibraryFunctionAddress query =
+      shell ? plat::LibraryFunction(shell, kKnownFolderFunction) : nullptr;
+  failed = query ? QueryFolders(query, token) : kStageFolderService;
   // Whatever the folders gave: an administrator starts the game under the
   // desktop user's token rather than his own.
   if (shell) {
-    if (plat::ShellSaysAdministrator(shell)) DesktopUserLaunch = 1;
-    plat::FreeShellLibrary(shell);
+    plat::LibraryFunctionAddress adminTest =
+        plat::LibraryFunction(shell, kAdminTestFunction);
+    if (adminTest && plat::CallIsUserAnAdmin(adminTest)) DesktopUserLaunch = 1;
+    plat::ReleaseLibrary(shell);
   }
   plat::CloseKernelHandle(token);
 
@@ -156,13 +163,16 @@ int FindUserProfile(char* path, size_t size) {
 }
 
 int LaunchAsDesktopUser(const char* program) {
-  // Older systems have no start under another token.
-  plat::TokenLauncher launcher = plat::FindTokenLauncher();
-  if (!launcher) return -1;
+  // Older systems have no start under another token. The library is the
+  // one the program has loaded already.
+  plat::Library security = plat::LoadedLibraryNamed(kSecurityLibrary);
+  plat::LibraryFunctionAddress start =
+      security ? plat::LibraryFunction(security, kTokenStartFunction) : nullptr;
+  if (!start) return -1;
   const char* failed = nullptr;
   plat::Handle token = BorrowShellToken(&failed);
   if (!token) return -1;
-  int result = plat::StartWithToken(launcher, token, program);
+  int result = plat::CallCreateProcessWithToken(start, token, program);
   plat::CloseKernelHandle(token);
   return result;
 }

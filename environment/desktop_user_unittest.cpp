@@ -42,7 +42,9 @@ TEST(DesktopUserTest, EachFailedStageStopsTheInstallWithItsName) {
       {"シェルの確認", false, [](SimMachine& m) { m.FailNth(Fault::kShellProcess, 1); }, 0},
       {"シェル情報の取得", false, [](SimMachine& m) { m.FailNth(Fault::kProcessToken, 1); }, 0},
       {"シェル情報の複製", false, [](SimMachine& m) { m.FailNth(Fault::kTokenDuplicate, 1); }, 0},
-      {"フォルダの確認", false, [](SimMachine& m) { m.shellHasKnownFolders = false; }, 1},
+      {"フォルダの確認", false,
+       [](SimMachine& m) { m.missingFunctions.insert("SHGetKnownFolderPath"); }, 1},
+      {"フォルダの確認", false, [](SimMachine& m) { m.missingLibraries.insert("shell32.dll"); }, 0},
       {"ゲームフォルダの取得", false, [](SimMachine& m) { m.FailNth(Fault::kKnownFolder, 1); }, 1},
       {"デスクトップフォルダの取得", false,
        [](SimMachine& m) { m.FailNth(Fault::kKnownFolder, 2); }, 1},
@@ -73,7 +75,7 @@ TEST(DesktopUserTest, EachFailedStageStopsTheInstallWithItsName) {
     EXPECT_STREQ("", InstallContext.TargetDir);  // the script was not expanded
     EXPECT_STREQ("", InstallContext.UserHive);
     EXPECT_EQ(c.desktopUserLaunch, DesktopUserLaunch);
-    EXPECT_TRUE(m->kernelObjects.empty());
+    EXPECT_TRUE(m->securityObjects.empty());
     EXPECT_EQ(0, m->loadedLibraries);
     EXPECT_EQ(0, m->openKeys);
   }
@@ -124,7 +126,7 @@ TEST(DesktopUserTest, OnlyAnAdministratorStartsTheGameAsTheDesktopUser) {
   for (const auto& c : cases) {
     MachineScope m;
     Prepare(m.machine(), false);
-    m->shellHasAdminTest = c.exported;
+    if (!c.exported) m->missingFunctions.insert("IsUserAnAdmin");
     m->runningAsAdministrator = c.administrator;
     EXPECT_EQ(0, RunStartChecks());
     EXPECT_EQ(c.launch, DesktopUserLaunch);
@@ -163,7 +165,7 @@ TEST(DesktopUserTest, TheGameStartsUnderTheShellsTokenOrNotAtAll) {
     void (*arrange)(SimMachine&);
   } cases[] = {
       {"started", [](SimMachine&) {}},
-      {"no CreateProcessWithTokenW", [](SimMachine& m) { m.systemHasTokenStart = false; }},
+      {"no CreateProcessWithTokenW", [](SimMachine& m) { m.missingFunctions.insert("CreateProcessWithTokenW"); }},
       {"no shell window", [](SimMachine& m) { m.desktopAccount = -1; }},
       {"shell process", [](SimMachine& m) { m.FailNth(Fault::kShellProcess, 1); }},
       {"token", [](SimMachine& m) { m.FailNth(Fault::kProcessToken, 1); }},
@@ -179,7 +181,7 @@ TEST(DesktopUserTest, TheGameStartsUnderTheShellsTokenOrNotAtAll) {
     c.arrange(m.machine());
     bool starts = &c == &cases[0];
     EXPECT_EQ(starts ? 0 : -1, LaunchAsDesktopUser("C:\\ゲーム表\\ソフト.exe"));
-    EXPECT_TRUE(m->kernelObjects.empty());
+    EXPECT_TRUE(m->securityObjects.empty());
     ASSERT_EQ(starts ? 1u : 0u, m->started.size());
     if (!starts) continue;
     const sim::StartedProcess& p = m->started[0];

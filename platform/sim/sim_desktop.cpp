@@ -6,10 +6,11 @@
 
 #include "base/cp932.h"
 #include "platform/platform.h"
+#include "platform/sim/sim_libraries.h"
 #include "platform/sim/sim_machine.h"
 
 using sim::Fault;
-using sim::KernelObject;
+using sim::SecurityObject;
 using sim::SimMachine;
 
 namespace sim {
@@ -47,17 +48,17 @@ SimMachine& M() { return *SimMachine::Current(); }
 
 const char kShellWindowClass[] = "Progman";
 
-Handle NewObject(KernelObject::Kind kind, int account) {
-  auto object = std::make_unique<KernelObject>(KernelObject{kind, account});
+Handle NewObject(SecurityObject::Kind kind, int account) {
+  auto object = std::make_unique<SecurityObject>(SecurityObject{kind, account});
   Handle handle = object.get();
-  M().kernelObjects[handle] = std::move(object);
+  M().securityObjects[handle] = std::move(object);
   return handle;
 }
 
 // The open object of a handle when it is one of `kind`, else nullptr.
-KernelObject* ObjectOf(Handle handle, KernelObject::Kind kind) {
-  auto it = M().kernelObjects.find(handle);
-  if (it == M().kernelObjects.end() || it->second->kind != kind) return nullptr;
+SecurityObject* ObjectOf(Handle handle, SecurityObject::Kind kind) {
+  auto it = M().securityObjects.find(handle);
+  if (it == M().securityObjects.end() || it->second->kind != kind) return nullptr;
   return it->second.get();
 }
 
@@ -91,8 +92,6 @@ size_t CharacterCount(const char* text) {
 }
 
 const size_t kWidePathSize = 260;
-char g_shellLibrary;
-char g_tokenLauncher;
 
 }  // namespace
 
@@ -115,46 +114,30 @@ int WriteEnvironment(const char* name, const char* value) {
   return 0;
 }
 
-void CloseKernelHandle(Handle handle) {
-  // Mutexes are not objects of their own here; closing one changes nothing.
-  M().kernelObjects.erase(handle);
-}
-
 Handle OpenWindowProcess(const char* windowClass) {
   if (strcmp(windowClass, kShellWindowClass) != 0 || M().desktopAccount < 0) {
     return nullptr;
   }
   if (M().ShouldFail(Fault::kShellProcess)) return nullptr;
-  return NewObject(KernelObject::kProcess, M().desktopAccount);
+  return NewObject(SecurityObject::kProcess, M().desktopAccount);
 }
 
 Handle OpenProcessAccessToken(Handle process) {
-  KernelObject* object = ObjectOf(process, KernelObject::kProcess);
+  SecurityObject* object = ObjectOf(process, SecurityObject::kProcess);
   if (!object || M().ShouldFail(Fault::kProcessToken)) return nullptr;
-  return NewObject(KernelObject::kToken, object->account);
+  return NewObject(SecurityObject::kToken, object->account);
 }
 
 Handle DuplicatePrimaryToken(Handle token) {
-  KernelObject* object = ObjectOf(token, KernelObject::kToken);
+  SecurityObject* object = ObjectOf(token, SecurityObject::kToken);
   if (!object || M().ShouldFail(Fault::kTokenDuplicate)) return nullptr;
-  return NewObject(KernelObject::kPrimaryToken, object->account);
+  return NewObject(SecurityObject::kPrimaryToken, object->account);
 }
 
-Library LoadShellLibrary() {
-  ++M().loadedLibraries;
-  return &g_shellLibrary;
-}
-
-void FreeShellLibrary(Library shell) {
-  if (shell) --M().loadedLibraries;
-}
-
-bool HasKnownFolders(Library) { return M().shellHasKnownFolders; }
-
-int KnownFolderPath(Library, KnownFolder folder, Handle token, char* buffer,
-                    size_t size) {
-  KernelObject* object = ObjectOf(token, KernelObject::kPrimaryToken);
-  if (!M().shellHasKnownFolders || !object ||
+int CallKnownFolderPath(LibraryFunctionAddress function, KnownFolder folder,
+                        Handle token, char* buffer, size_t size) {
+  SecurityObject* object = ObjectOf(token, SecurityObject::kPrimaryToken);
+  if (!sim::IsExport(function, "SHGetKnownFolderPath") || !object ||
       M().ShouldFail(Fault::kKnownFolder)) {
     return -1;
   }
@@ -177,17 +160,14 @@ int KnownFolderPath(Library, KnownFolder folder, Handle token, char* buffer,
   return 0;
 }
 
-int ShellSaysAdministrator(Library) {
-  return M().shellHasAdminTest && M().runningAsAdministrator ? 1 : 0;
+int CallIsUserAnAdmin(LibraryFunctionAddress function) {
+  return sim::IsExport(function, "IsUserAnAdmin") && M().runningAsAdministrator;
 }
 
-TokenLauncher FindTokenLauncher() {
-  return M().systemHasTokenStart ? &g_tokenLauncher : nullptr;
-}
-
-int StartWithToken(TokenLauncher launcher, Handle token, const char* program) {
-  KernelObject* object = ObjectOf(token, KernelObject::kPrimaryToken);
-  if (launcher != &g_tokenLauncher || !object ||
+int CallCreateProcessWithToken(LibraryFunctionAddress function, Handle token,
+                               const char* program) {
+  SecurityObject* object = ObjectOf(token, SecurityObject::kPrimaryToken);
+  if (!sim::IsExport(function, "CreateProcessWithTokenW") || !object ||
       CharacterCount(program) >= kWidePathSize ||
       M().ShouldFail(Fault::kTokenStart) || !IsFile(program)) {
     return -1;

@@ -12,6 +12,7 @@
 #define PLATFORM_SIM_SIM_MACHINE_H_
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -30,6 +31,8 @@ enum class Fault {
   kFileSize,
   kMutexCreate,
   kFreeSpace,
+  kVersion,
+  kWindowsDirectory,
   kFileRead,
   kFileWrite,
   kFileTimes,
@@ -41,6 +44,7 @@ enum class Fault {
   kRegistrySet,
   kComInit,
   kShortcutSave,
+  kProcessSnapshot,
   // The desktop user: opening the shell's process, its token, the
   // duplicate, a known-folder query, and the starts of programs.
   kShellProcess,
@@ -80,7 +84,7 @@ struct SimAccount {
 };
 
 // A process or token handle of the simulated security calls.
-struct KernelObject {
+struct SecurityObject {
   enum Kind { kProcess, kToken, kPrimaryToken } kind;
   int account;  // index into SimMachine::accounts
 };
@@ -93,6 +97,20 @@ struct StartedProcess {
   bool inheritHandles = false;
   unsigned flags = 0;
   std::string account;  // sid of the token it runs under; "" for our own
+};
+
+// A running process: the name the system reports for it (a toolhelp
+// entry's file name, PSAPI's module base name) and, for an NTVDM.EXE, the
+// 16-bit tasks inside it.
+struct SimTask {
+  uint16_t handle;
+  std::string fileName;
+};
+struct SimProcess {
+  uint32_t id;
+  std::string name;
+  bool openable = true;  // false: OpenProcess is refused (no rights)
+  std::vector<SimTask> tasks{};
 };
 
 struct Drive {
@@ -110,6 +128,7 @@ struct SimControl {
   bool autoCheck = false;
   int checked = 0;
   int position = 0;  // progress bars
+  std::vector<int> positions{};  // every position set, in order
 };
 
 // A dialog resource of the program under test: its caption at load and its
@@ -184,6 +203,8 @@ class SimMachine {
   plat::VersionInfo version{6, 1, 2};
   std::map<int, std::string> shellFolders;  // by CSIDL
   std::string windowsDirectory = "C:\\WINDOWS";
+  // Files handed to the delayed delete of the NT family, in order.
+  std::vector<std::string> rebootRemovals;
   // Mutex names that exist (held by this process or by others).
   std::set<std::string> mutexes;
   // Registry: every key by its full path with the root's name
@@ -199,8 +220,19 @@ class SimMachine {
   std::map<std::string, ShortcutRecord> shortcuts;
   // COM initialisations not yet undone.
   int comDepth = 0;
-  // Executable file names of running processes.
-  std::vector<std::string> processes;
+  // The process list, in the order the system reports it.
+  std::vector<SimProcess> processes;
+  // Run-time libraries: PSAPI.DLL, VDMDBG.DLL and Kernel32.DLL exist unless
+  // named here (any case); a function named here is missing from its
+  // library. Every load asked for, in order, and those not yet released.
+  std::set<std::string, NoCaseLess> missingLibraries;
+  std::set<std::string> missingFunctions;
+  std::vector<std::string> libraryLoads;
+  int loadedLibraries = 0;
+  // The room in bytes of every process id block handed to EnumProcesses.
+  std::vector<uint32_t> processIdBlocks;
+  // Process and snapshot handles not yet closed.
+  std::set<void*> processHandles;
 
   // Accounts; accounts[0] runs the program, elevated. A known-folder query
   // with its token answers the desktop and programs folders from
@@ -213,19 +245,14 @@ class SimMachine {
         {plat::KnownFolder::kProfile, "C:\\Users\\setup"}}}};
   // The account whose shell owns the "Progman" window; -1: no such window.
   int desktopAccount = 0;
-  // What shell32 and advapi32 offer: SHGetKnownFolderPath, IsUserAnAdmin
-  // and its answer for the running account, CreateProcessWithTokenW.
-  bool shellHasKnownFolders = true;
-  bool shellHasAdminTest = true;
+  // IsUserAnAdmin's answer for the running account.
   bool runningAsAdministrator = true;
-  bool systemHasTokenStart = true;
   // Adds another account whose folders lie below `profile`, with its entry
   // in the registry's ProfileList and its hive under HKEY_USERS. Returns
   // its index.
   int AddAccount(const std::string& sid, const std::string& profile);
-  // Process and token handles not yet closed, and libraries not yet freed.
-  std::map<const void*, std::unique_ptr<KernelObject>> kernelObjects;
-  int loadedLibraries = 0;
+  // The desktop user's process and token handles not yet closed.
+  std::map<const void*, std::unique_ptr<SecurityObject>> securityObjects;
   // Programs started, in order; the code the process ended with (-1 while
   // it runs); milliseconds slept.
   std::vector<StartedProcess> started;
@@ -235,6 +262,11 @@ class SimMachine {
   // The program's dialog resources by ID, as the executable would carry
   // them; a dialog whose resource is missing cannot be made.
   std::map<int, DialogResource> dialogResources;
+
+  // What the user does while the program pumps its messages (a click on
+  // a modeless dialog, a file changed under a running copy); called at
+  // every plat::PumpMessages.
+  std::function<void()> onPump;
 
   ScriptedUser user{*this};
   // Every dialog made during the run, in order of creation; kept after it

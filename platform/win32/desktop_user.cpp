@@ -1,7 +1,7 @@
 // The desktop user of an elevated run: the shell's process and token, the
-// user's known folders, and a start under his token. The token and shell
-// functions are looked up at run time, so the program still starts on
-// systems that lack them.
+// calls to the user's known folders and the start under his token. Every
+// one of these functions is looked up at run time, so the program still
+// starts on systems that lack them.
 #include "platform/win32/win32_common.h"
 
 #include <objbase.h>
@@ -35,13 +35,9 @@ const GUID kFolderIds[] = {
     {0x5e6c858f, 0x0e22, 0x4760, {0x9a, 0xfe, 0xea, 0x33, 0x17, 0xb6, 0x71, 0x73}},
 };
 
-HMODULE AsModule(Library library) { return static_cast<HMODULE>(library); }
-
-// A function of a loaded module by name, as the type the caller needs.
 template <typename Function>
-Function Lookup(HMODULE module, const char* name) {
-  return reinterpret_cast<Function>(
-      reinterpret_cast<void*>(GetProcAddress(module, name)));
+Function As(LibraryFunctionAddress function) {
+  return reinterpret_cast<Function>(function);
 }
 
 // A function of advapi32, which the program has loaded already (the
@@ -49,7 +45,9 @@ Function Lookup(HMODULE module, const char* name) {
 template <typename Function>
 Function Advapi(const char* name) {
   HMODULE advapi = GetModuleHandleA("advapi32.dll");
-  return advapi ? Lookup<Function>(advapi, name) : nullptr;
+  return advapi ? reinterpret_cast<Function>(reinterpret_cast<void*>(
+                      GetProcAddress(advapi, name)))
+                : nullptr;
 }
 
 }  // namespace
@@ -83,22 +81,9 @@ Handle DuplicatePrimaryToken(Handle token) {
   return primary;
 }
 
-Library LoadShellLibrary() { return LoadLibraryA("shell32.dll"); }
-
-void FreeShellLibrary(Library shell) {
-  if (shell) FreeLibrary(AsModule(shell));
-}
-
-bool HasKnownFolders(Library shell) {
-  return Lookup<KnownFolderFunction>(AsModule(shell), "SHGetKnownFolderPath") !=
-         nullptr;
-}
-
-int KnownFolderPath(Library shell, KnownFolder folder, Handle token,
-                    char* buffer, size_t size) {
-  KnownFolderFunction query =
-      Lookup<KnownFolderFunction>(AsModule(shell), "SHGetKnownFolderPath");
-  if (!query) return -1;
+int CallKnownFolderPath(LibraryFunctionAddress function, KnownFolder folder,
+                        Handle token, char* buffer, size_t size) {
+  KnownFolderFunction query = As<KnownFolderFunction>(function);
   PWSTR wide = nullptr;
   HRESULT result = query(kFolderIds[static_cast<int>(folder)], 0,
                          static_cast<HANDLE>(token), &wide);
@@ -119,25 +104,18 @@ int KnownFolderPath(Library shell, KnownFolder folder, Handle token,
   return status;
 }
 
-int ShellSaysAdministrator(Library shell) {
-  AdminTestFunction test =
-      Lookup<AdminTestFunction>(AsModule(shell), "IsUserAnAdmin");
-  return test && test() ? 1 : 0;
+int CallIsUserAnAdmin(LibraryFunctionAddress function) {
+  return As<AdminTestFunction>(function)() ? 1 : 0;
 }
 
-TokenLauncher FindTokenLauncher() {
-  return reinterpret_cast<TokenLauncher>(reinterpret_cast<void*>(
-      Advapi<TokenLaunchFunction>("CreateProcessWithTokenW")));
-}
-
-int StartWithToken(TokenLauncher launcher, Handle token, const char* program) {
+int CallCreateProcessWithToken(LibraryFunctionAddress function, Handle token,
+                               const char* program) {
   WCHAR path[kWidePathSize];
   if (MultiByteToWideChar(kCodePage932, 0, program, -1, path, kWidePathSize) ==
       0) {
     return -1;
   }
-  TokenLaunchFunction launch =
-      reinterpret_cast<TokenLaunchFunction>(reinterpret_cast<void*>(launcher));
+  TokenLaunchFunction launch = As<TokenLaunchFunction>(function);
   LPWCH environment = GetEnvironmentStringsW();
   STARTUPINFOW startup;
   ZeroMemory(&startup, sizeof startup);
