@@ -114,6 +114,8 @@ class SimDialog {
   bool visible = false;
   intptr_t result = 0;
   plat::Rect rect{0, 0, 400, 300};
+  // Times plat::PumpMessages ran for this dialog while it was alive.
+  int pumps = 0;
 
   SimControl* Find(int id);
   bool Has(int id) { return Find(id) != nullptr; }
@@ -144,6 +146,14 @@ class ScriptedUser {
   void OnDialog(int resourceId, std::function<void(SimDialog&)> action) {
     dialogs_.push_back({resourceId, std::move(action)});
   }
+  // What to do at the Nth (1-based) plat::PumpMessages for a live dialog of
+  // `resourceId`, counted from that dialog's creation: the user acts while
+  // an engine runs inside the modeless dialog (a click there may raise a
+  // question, answered from the queue of answers).
+  void DuringPump(int resourceId, int nth,
+                  std::function<void(SimDialog&)> action) {
+    pumpActions_.push_back({resourceId, nth, std::move(action)});
+  }
 
   std::vector<MessageRecord> messages;
   std::vector<std::string> folderTitles;
@@ -162,6 +172,12 @@ class ScriptedUser {
   std::deque<int> answers_;
   std::deque<FolderAnswer> folders_;
   std::deque<DialogAction> dialogs_;
+  struct PumpAction {
+    int resourceId;
+    int nth;
+    std::function<void(SimDialog&)> action;
+  };
+  std::vector<PumpAction> pumpActions_;
 };
 
 class SimMachine {
@@ -235,6 +251,7 @@ class SimMachine {
   int NextMessageAnswer(unsigned style);
   bool NextFolder(std::string* path);
   intptr_t RunModal(SimDialog* dialog);
+  void Pump(plat::Window window);
   SimDialog* DialogOf(plat::Window window);
 
  private:

@@ -303,7 +303,7 @@ unsigned long CurrentThread() { return 1; }
 void AttachInput(unsigned long, unsigned long, int) {}
 void SetForeground(Window) {}
 
-void PumpMessages(Window) {}
+void PumpMessages(Window window) { M().Pump(window); }
 
 }  // namespace plat
 
