@@ -103,6 +103,22 @@ void Drive(const std::vector<std::string>& words) {
   if (got != want) throw Failure{"the drive differs"};
 }
 
+// "link PATH" prints what the shortcut holds; "expect-link PATH TARGET
+// ARGUMENTS DIRECTORY" compares the three as well.
+void Link(const std::vector<std::string>& words) {
+  bool expect = words[0] == "expect-link";
+  Need(words, expect ? 4 : 1);
+  LinkInfo link = LoadShellLink(words[1]);
+  Out("  target " + Quote(link.target));
+  Out("  arguments " + Quote(link.arguments));
+  Out("  directory " + Quote(link.workingDirectory));
+  Out("  show " + std::to_string(link.showCommand));
+  if (!expect) return;
+  if (link.target != words[2] || link.arguments != words[3] ||
+      link.workingDirectory != words[4])
+    throw Failure{"the shortcut differs"};
+}
+
 void RunSelfTest() {
   std::string report;
   int failed = SelfTest(&report);
@@ -328,10 +344,12 @@ void Interpreter::Execute(const std::vector<std::string>& words) {
     Need(words, 1);
     PostMessageW(Control(words[1]), BM_CLICK, 0, 0);
   } else if (cmd == "command") {
+    // Without such a control the command comes as the dialog manager sends
+    // it for Esc or Enter: no control handle.
     Need(words, 1);
-    HWND c = Control(words[1]);
-    PostMessageW(Current(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(c), BN_CLICKED),
-                 (LPARAM)c);
+    int id = atoi(words[1].c_str());
+    HWND c = GetDlgItem(Current(), id);
+    PostMessageW(Current(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)c);
   } else if (cmd == "check" || cmd == "uncheck") {
     Need(words, 1);
     SetCheck(words[1], cmd == "check");
@@ -355,6 +373,21 @@ void Interpreter::Execute(const std::vector<std::string>& words) {
     Out(std::string("  ") + (h ? DescribeWindow(h) : "none"));
   } else if (cmd == "drive" || cmd == "expect-drive") {
     Drive(words);
+  } else if (cmd == "link" || cmd == "expect-link") {
+    Link(words);
+  } else if (cmd == "move") {
+    Need(words, 2);
+    SetWindowPos(Current(), nullptr, atoi(words[1].c_str()),
+                 atoi(words[2].c_str()), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  } else if (cmd == "stopwatch") {
+    // Seconds since the previous stopwatch; the first one starts it.
+    static DWORD last = GetTickCount();
+    DWORD now = GetTickCount();
+    char line[64];
+    snprintf(line, sizeof line, "  stopwatch %.2f s", (now - last) / 1000.0);
+    Out(line);
+    last = now;
   } else if (cmd == "selftest") {
     RunSelfTest();
   } else if (cmd == "sleep") {
