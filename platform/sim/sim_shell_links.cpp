@@ -1,5 +1,6 @@
 // The shell's shortcut objects, simulated: each save records the shortcut's
 // properties and leaves a small readable file where the shortcut would be.
+#include <cstdint>
 #include <string>
 
 #include "platform/platform.h"
@@ -13,8 +14,9 @@ namespace {
 
 SimMachine& M() { return *SimMachine::Current(); }
 
-// The COM failure the shell objects report for a file they cannot write.
-constexpr long kAccessDenied = static_cast<long>(0x80070005u);
+// The COM failure the shell objects report for a file they cannot write;
+// an HRESULT is 32 bits, so it stays negative where long is wider.
+constexpr long kAccessDenied = static_cast<int32_t>(0x80070005u);
 
 long Save(const char* file, const sim::ShortcutRecord& record,
           const std::string& text) {
