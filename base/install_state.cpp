@@ -15,7 +15,7 @@ int UninstallCopy = 0;
 int SetupCopyMode = 0;
 int OptionsAccepted = 0;
 char UninstallCaption[kTextSize];
-int DesktopShortcutState = 1;
+int DesktopShortcutState = kDesktopShortcutWanted;
 int RemoveSaveData = 0;
 int FilesLeft = 0;
 int DesktopUserLaunch = 0;
@@ -37,7 +37,7 @@ void ResetInstallState() {
   SetupCopyMode = 0;
   OptionsAccepted = 0;
   CopyText(UninstallCaption, kTextSize, "torvane　アンインストール");
-  DesktopShortcutState = 1;
+  DesktopShortcutState = kDesktopShortcutWanted;
   RemoveSaveData = 0;
   FilesLeft = 0;
   DesktopUserLaunch = 0;

@@ -59,6 +59,12 @@ extern int SetupCopyMode;   // "-c": 1, "-C": 2
 // Flags of the driver and the dialogs.
 extern int OptionsAccepted;
 extern char UninstallCaption[kTextSize];
+// Whether the desktop gets a copy of the first program shortcut.
+enum DesktopShortcutValue {
+  kDesktopShortcutOff = 0,        // the options dialog's box unticked
+  kDesktopShortcutWanted = 1,     // ticked, and not yet made
+  kDesktopShortcutAttempted = 2,  // the shortcut stage has tried it
+};
 extern int DesktopShortcutState;
 extern int RemoveSaveData;
 extern int FilesLeft;

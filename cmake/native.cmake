@@ -1,6 +1,6 @@
 # Host build: the core, the simulated platform and the test support as three
-# libraries (plain and under ASan/UBSan), the tests over them, the fuzz
-# targets and the publisher's tools.
+# libraries (plain and under ASan/UBSan), the tests over them and the
+# publisher's tools. The fuzz targets have a preset of their own.
 enable_testing()
 find_package(GTest REQUIRED)
 include(GoogleTest)
@@ -9,6 +9,11 @@ collect_sources(SIM_SOURCES SIM_TESTS platform/sim)
 collect_sources(SUPPORT_SOURCES SUPPORT_TESTS tests/support)
 include(cmake/program_dialogs.cmake)
 list(APPEND SUPPORT_SOURCES ${PROGRAM_DIALOGS_SOURCE})
+# What reports through GoogleTest (*_gtest.cpp) goes into the tests only, so
+# that the fuzz targets link the test support without it.
+set(SUPPORT_GTEST_SOURCES ${SUPPORT_SOURCES})
+list(FILTER SUPPORT_GTEST_SOURCES INCLUDE REGEX "_gtest\\.cpp$")
+list(FILTER SUPPORT_SOURCES EXCLUDE REGEX "_gtest\\.cpp$")
 file(GLOB TOOL_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*_unittest.cpp)
 
 set(SANITIZE_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer
@@ -40,7 +45,8 @@ foreach(flavour plain asan)
       setup_core_${flavour} setup_sim_${flavour})
 
   add_executable(setup_tests_${flavour} ${BASE_TESTS} ${CORE_TESTS} ${SIM_TESTS}
-                 ${SUPPORT_TESTS} ${TOOL_TESTS})
+                 ${CMAKE_SOURCE_DIR}/platform/platform_unittest.cpp
+                 ${SUPPORT_TESTS} ${SUPPORT_GTEST_SOURCES} ${TOOL_TESTS})
   target_link_libraries(setup_tests_${flavour} PRIVATE
       setup_test_support_${flavour} GTest::gtest GTest::gtest_main)
   gtest_discover_tests(setup_tests_${flavour} TEST_PREFIX "${flavour}."
@@ -54,6 +60,3 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/tools/CMakeLists.txt)
   add_subdirectory(tools)
 endif()
 add_subdirectory(bench)
-if(EXISTS ${CMAKE_SOURCE_DIR}/fuzz/CMakeLists.txt)
-  add_subdirectory(fuzz)
-endif()

@@ -25,6 +25,7 @@ set_target_properties(setup PROPERTIES OUTPUT_NAME setup SUFFIX ".exe")
 if(EXISTS ${CMAKE_SOURCE_DIR}/tests/e2e/CMakeLists.txt)
   add_subdirectory(tests/e2e)
 endif()
+add_subdirectory(tests/wine)
 
 # The built executable carries the dialogs of resources/setup.rc (as this
 # build's windres reads it), the version block and the manifest of its

@@ -20,6 +20,15 @@ const char kNotFound[] =
 const char kCancelled[] = "インストールを中止しました。";
 const char kBadScript[] = "setup.datが正しくありません。";
 const char kTooNew[] = "このsetup.datには、より新しいsetup.exeが必要です";
+const char kUninstallCaption[] = "torvane　アンインストール";
+
+// A setup-mode message box: captioned "インストール", without owner.
+sim::Message SetupBox(const std::string& text, unsigned style) {
+  return {text, "インストール", style, nullptr};
+}
+const sim::FolderBrowser kSourcePrompt{"インストール元を指定してください",
+                                       nullptr};
+const sim::ModalDialog kOptions{IDD_INSTALL_OPTIONS, nullptr};
 
 std::vector<std::string> GoodScript() {
   return {"SETUPVER,12",
@@ -46,17 +55,12 @@ class SetupModeTest : public ::testing::Test {
                  Trailer trailer = Trailer::kGood) {
     m_->WriteFile(folder + "\\setup.dat", ScriptBytes(entries, trailer));
   }
-  // Cancels the options dialog when it opens, noting that it did.
+  // Cancels the options dialog when it opens, noting its caption.
   void CancelOptions() {
-    m_->user.OnDialog(IDD_INSTALL_OPTIONS, [this](SimDialog& d) {
+    m_->user.Expect(kOptions).Do([this](SimDialog& d) {
       optionsCaption_ = d.caption;
       d.Click(IDCANCEL);
     });
-  }
-  std::vector<std::string> Texts() {
-    std::vector<std::string> texts;
-    for (const auto& message : m_->user.messages) texts.push_back(message.text);
-    return texts;
   }
 
   MachineScope m_;
@@ -68,8 +72,6 @@ TEST_F(SetupModeTest, ValidScriptOpensOptionsDialogAndCancelEndsSilently) {
   CancelOptions();
   EXPECT_EQ(0, SetupMain(""));
   EXPECT_EQ("テスト　インストール", optionsCaption_);
-  EXPECT_TRUE(m_->user.messages.empty());
-  EXPECT_TRUE(m_->user.unexpected.empty());
   EXPECT_EQ("C:\\game", m_->currentDirectory);
   EXPECT_STREQ("C:\\Program Files\\Test", InstallContext.SelectDir);
   EXPECT_STREQ("C:\\Program Files\\Test\\Game", InstallContext.TargetDir);
@@ -78,28 +80,23 @@ TEST_F(SetupModeTest, ValidScriptOpensOptionsDialogAndCancelEndsSilently) {
 }
 
 TEST_F(SetupModeTest, MissingScriptPromptsAndCancelEnds) {
-  m_->user.CancelFolder();
+  m_->user.Expect(SetupBox(kNotFound, plat::kMbIconInformation));
+  m_->user.Expect(kSourcePrompt).Cancel();
+  m_->user.Expect(SetupBox(kCancelled, plat::kMbIconInformation));
   EXPECT_EQ(0, SetupMain(""));
-  ASSERT_EQ(2u, m_->user.messages.size());
-  EXPECT_EQ(kNotFound, m_->user.messages[0].text);
-  EXPECT_EQ("インストール", m_->user.messages[0].caption);
-  EXPECT_EQ(0x40u, m_->user.messages[0].style);
-  EXPECT_EQ(nullptr, m_->user.messages[0].owner);
-  EXPECT_EQ(kCancelled, m_->user.messages[1].text);
-  ASSERT_EQ(1u, m_->user.folderTitles.size());
-  EXPECT_EQ("インストール元を指定してください", m_->user.folderTitles[0]);
 }
 
 TEST_F(SetupModeTest, PromptRepeatsUntilAFolderHasInstallTypes) {
   m_->AddDrive('D', plat::kDriveCdrom, "DISC1");
   PutScript("C:\\empty", {"SETUPVER,11", "TITLE,x"});  // no install type
   PutScript("D:", GoodScript());
-  m_->user.ChooseFolder("C:\\nothing");
-  m_->user.ChooseFolder("C:\\empty");
-  m_->user.ChooseFolder("D:\\");  // a drive root loses its backslash
+  // A drive root loses its backslash.
+  for (const char* folder : {"C:\\nothing", "C:\\empty", "D:\\"}) {
+    m_->user.Expect(SetupBox(kNotFound, plat::kMbIconInformation));
+    m_->user.Expect(kSourcePrompt).Choose(folder);
+  }
   CancelOptions();
   EXPECT_EQ(0, SetupMain(""));
-  EXPECT_EQ(std::vector<std::string>(3, kNotFound), Texts());
   EXPECT_STREQ("D:", InstallContext.SourceDir);
   EXPECT_EQ("テスト　インストール", optionsCaption_);
 }
@@ -126,11 +123,8 @@ TEST_F(SetupModeTest, RefusedScriptEndsAfterTheLoadersMessage) {
     m->AddDrive('C');
     m->programPath = "C:\\game\\setup.exe";
     m->WriteFile("C:\\game\\setup.dat", ScriptBytes(c.entries, c.trailer));
+    m->user.Expect(SetupBox(c.message, plat::kMbIconWarning));
     EXPECT_EQ(0, SetupMain(""));
-    ASSERT_EQ(1u, m->user.messages.size());
-    EXPECT_EQ(c.message, m->user.messages[0].text);
-    EXPECT_EQ(0x30u, m->user.messages[0].style);
-    EXPECT_TRUE(m->user.folderTitles.empty());
     EXPECT_TRUE(m->dialogs.empty());
   }
 }
@@ -139,7 +133,6 @@ TEST_F(SetupModeTest, SecondSetupEndsWithoutAWord) {
   PutScript("C:\\game", GoodScript());
   m_->mutexes.insert("CSETUP_MUTEX");
   EXPECT_EQ(0, SetupMain(""));
-  EXPECT_TRUE(m_->user.messages.empty());
   EXPECT_TRUE(m_->dialogs.empty());
 }
 
@@ -166,23 +159,19 @@ TEST_F(SetupModeTest, MessageQuestion) {
     bool dialogShown;
   } cases[] = {{plat::kIdNo, false}, {plat::kIdYes, true}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer == plat::kIdYes ? "Yes" : "No");
     MachineScope m;
     m->AddDrive('C');
     m->programPath = "C:\\game\\setup.exe";
     std::vector<std::string> script = GoodScript();
     script.push_back("MESSAGE,<?NOSUCH>x?読んでください\\n同意しますか？");
     m->WriteFile("C:\\game\\setup.dat", ScriptBytes(script));
-    m->user.Answer(c.answer);
-    bool shown = false;
-    m->user.OnDialog(IDD_INSTALL_OPTIONS, [&](SimDialog& d) {
-      shown = true;
-      d.Click(IDCANCEL);
-    });
+    m->user.Expect(SetupBox("読んでください\r\n同意しますか？", plat::kMbYesNo))
+        .Answer(c.answer);
+    if (c.dialogShown) {
+      m->user.Expect(kOptions).Do([](SimDialog& d) { d.Click(IDCANCEL); });
+    }
     EXPECT_EQ(0, SetupMain(""));
-    ASSERT_EQ(1u, m->user.messages.size());
-    EXPECT_EQ("読んでください\r\n同意しますか？", m->user.messages[0].text);
-    EXPECT_EQ(plat::kMbYesNo, m->user.messages[0].style);
-    EXPECT_EQ(c.dialogShown, shown);
   }
 }
 
@@ -199,7 +188,6 @@ TEST_F(SetupModeTest, SourceSwitchNamesTheScriptFolder) {
   PutScript("C:\\elsewhere dir", GoodScript());
   CancelOptions();
   EXPECT_EQ(0, SetupMain("-C \"C:\\elsewhere dir\""));
-  EXPECT_TRUE(m_->user.messages.empty());
   EXPECT_EQ(2, SetupCopyMode);
   EXPECT_FALSE(optionsCaption_.empty());
 }
@@ -218,10 +206,10 @@ TEST_F(SetupModeTest, DoubleByteFolderNameIsCutAtTheRealBackslash) {
 TEST_F(SetupModeTest, AcceptedOptionsNeverReportAnInstallThatDidNotHappen) {
   PutScript("C:\\game", GoodScript());
   m_->WriteFile("C:\\Program Files\\Test\\Game\\keep", "");
-  m_->user.OnDialog(IDD_INSTALL_OPTIONS, [](SimDialog& d) { d.Click(IDOK); });
+  m_->user.Expect(kOptions).Do([](SimDialog& d) { d.Click(IDOK); });
+  m_->user.Expect(
+      SetupBox("インストール中にエラーが発生しました。", plat::kMbIconWarning));
   EXPECT_EQ(0, SetupMain(""));
-  ASSERT_EQ(1u, m_->user.messages.size());
-  EXPECT_EQ("インストール中にエラーが発生しました。", m_->user.messages[0].text);
   EXPECT_EQ(1, OptionsAccepted);
 }
 
@@ -239,15 +227,20 @@ TEST(ModeByFileNameTest, UninstallerNamesChooseUninstallMode) {
     MachineScope m;
     m->AddDrive('C');
     m->programPath = c.path;
-    m->user.CancelFolder();
-    EXPECT_EQ(0, SetupMain(""));
-    ASSERT_FALSE(m->user.messages.empty());
     if (c.uninstall) {
-      EXPECT_EQ("torvane　アンインストール", m->user.messages[0].caption);
+      m->user.Expect(sim::Message{"アンインストール情報が見つかりません。",
+                                  kUninstallCaption, plat::kMbIconInformation,
+                                  nullptr});
+    } else {
+      m->user.Expect(SetupBox(kNotFound, plat::kMbIconInformation));
+      m->user.Expect(kSourcePrompt).Cancel();
+      m->user.Expect(SetupBox(kCancelled, plat::kMbIconInformation));
+    }
+    EXPECT_EQ(0, SetupMain(""));
+    if (c.uninstall) {
       EXPECT_STREQ("C:\\g\\uinst.dat", InstallContext.SourceDir);
       EXPECT_TRUE(m->mutexes.empty());
     } else {
-      EXPECT_EQ("インストール", m->user.messages[0].caption);
       EXPECT_EQ(1u, m->mutexes.count("CSETUP_MUTEX"));
     }
   }

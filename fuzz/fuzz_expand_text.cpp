@@ -38,7 +38,7 @@ void CheckExpansion(const std::string& source, size_t size) {
 
 }  // namespace
 
-int FuzzExpandText(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   sim::SimMachine& machine = FuzzMachine();
   SelectedInstallType = data[0] % 11;
@@ -80,5 +80,3 @@ int FuzzExpandText(const uint8_t* data, size_t size) {
   FUZZ_CHECK(converted.size() == source.size());
   return 0;
 }
-
-FUZZ_ENTRY(FuzzExpandText)

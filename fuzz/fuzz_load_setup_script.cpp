@@ -35,7 +35,7 @@ void ExpandFields(const char* value) {
 
 }  // namespace
 
-int FuzzLoadSetupScript(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   sim::SimMachine& machine = FuzzMachine();
   // The first byte chooses whether a correct trailer is appended, so that
   // inputs also get past the integrity check of versions 12 and 13.
@@ -86,5 +86,3 @@ int FuzzLoadSetupScript(const uint8_t* data, size_t size) {
   ConvertLineBreaks(message.get());
   return 0;
 }
-
-FUZZ_ENTRY(FuzzLoadSetupScript)

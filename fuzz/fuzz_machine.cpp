@@ -1,30 +1,48 @@
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
 
+#include "driver/setup_main.h"
 #include "fuzz/fuzz_targets.h"
-#include "tests/support/machine_scope.h"
+#include "platform/sim/sim_machine.h"
 
 namespace {
 
-MachineScope* g_scope = nullptr;
+sim::SimMachine* g_machine = nullptr;
+std::string g_driveC;  // the host folder of drive C:
 
 // Removes the machine and its host folder when the process ends, also when
 // libFuzzer ends it.
 void EndFuzzMachine() {
-  delete g_scope;
-  g_scope = nullptr;
+  ResetProcessState();
+  delete g_machine;
+  g_machine = nullptr;
 }
 
 }  // namespace
 
 sim::SimMachine& FuzzMachine() {
-  if (!g_scope) {
-    g_scope = new MachineScope;
-    (*g_scope)->AddDrive('C');
+  if (!g_machine) {
+    g_machine = new sim::SimMachine;
+    g_driveC = g_machine->AddDrive('C');
     std::atexit(EndFuzzMachine);
   }
-  sim::SimMachine& machine = g_scope->machine();
+  // Each input starts from the program's start values and no file on drive
+  // C:, so that it replays alone as it ran. Removing the files is also
+  // quicker than rewriting them in place, which on some file systems waits
+  // for the disk; folders may stay.
+  ResetProcessState();
+  std::error_code ignored;
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(g_driveC, ignored)) {
+    if (!entry.is_directory(ignored)) files.push_back(entry.path());
+  }
+  for (const auto& file : files) std::filesystem::remove(file, ignored);
   // Message boxes pile up over millions of inputs otherwise.
-  machine.user.messages.clear();
-  machine.user.unexpected.clear();
-  return machine;
+  g_machine->user.messages.clear();
+  g_machine->user.unexpected.clear();
+  return *g_machine;
 }

@@ -7,7 +7,7 @@
 #include "base/cp932.h"
 #include "fuzz/fuzz_targets.h"
 
-int FuzzParseCommandLine(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string line(reinterpret_cast<const char*>(data), size);
   CallerLaunch = UninstallCopy = SetupCopyMode = 0;
   CopyText(InstallContext.SourceDir, kTextSize, "C:\\start");
@@ -19,5 +19,3 @@ int FuzzParseCommandLine(const uint8_t* data, size_t size) {
   FUZZ_CHECK(UninstallCopy + (SetupCopyMode != 0) <= 1);
   return 0;
 }
-
-FUZZ_ENTRY(FuzzParseCommandLine)

@@ -1,9 +1,8 @@
-// The fuzz targets, callable both from libFuzzer and from fuzz_smoke.
+// What the fuzz targets share.
 //
-// Each target takes arbitrary bytes, drives one part of the core with them
-// and aborts (through FUZZ_CHECK) when an invariant breaks; the sanitizers
-// catch the rest. Built with FUZZ_LIBFUZZER_ENTRY, a target file also
-// defines LLVMFuzzerTestOneInput for itself.
+// Each target (fuzz_<name>.cpp) defines LLVMFuzzerTestOneInput: it takes
+// arbitrary bytes, drives one part of the core with them and aborts (through
+// FUZZ_CHECK) when an invariant breaks; the sanitizers catch the rest.
 #ifndef FUZZ_FUZZ_TARGETS_H_
 #define FUZZ_FUZZ_TARGETS_H_
 
@@ -15,10 +14,6 @@
 namespace sim {
 class SimMachine;
 }
-
-int FuzzLoadSetupScript(const uint8_t* data, size_t size);
-int FuzzExpandText(const uint8_t* data, size_t size);
-int FuzzParseCommandLine(const uint8_t* data, size_t size);
 
 // One simulated machine for the whole run, with drive C:. Made on first use
 // and kept: a fresh one per input would spend the time on the file system.
@@ -32,14 +27,5 @@ sim::SimMachine& FuzzMachine();
       abort();                                                           \
     }                                                                    \
   } while (0)
-
-#ifdef FUZZ_LIBFUZZER_ENTRY
-#define FUZZ_ENTRY(target)                                                   \
-  extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { \
-    return target(data, size);                                              \
-  }
-#else
-#define FUZZ_ENTRY(target)
-#endif
 
 #endif  // FUZZ_FUZZ_TARGETS_H_

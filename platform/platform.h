@@ -248,8 +248,6 @@ int IsItemChecked(Window dialog, int controlId);
 void SetItemChecked(Window dialog, int controlId, int checked);
 // Sends WM_CLOSE to a control, which destroys it.
 void CloseItem(Window dialog, int controlId);
-// Whether the dialog still has a control of that ID.
-int HasItem(Window dialog, int controlId);
 // Sets a progress bar's position (PBM_SETPOS).
 void SetProgressPosition(Window dialog, int controlId, int percent);
 

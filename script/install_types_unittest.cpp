@@ -116,10 +116,10 @@ TEST_F(InstallTypesTest, GroupNameOverEightBytesIsRefused) {
        std::vector<std::string>{"ABCDEFGHI", "B+ABCDEFGHI", std::string(300, 'X')}) {
     InstallType type;
     EXPECT_FALSE(FillInstallType(&type, (groups + ",n,d").c_str())) << groups;
+    m_->user.Expect(sim::Message{"setup.datが正しくありません。", "インストール",
+                                 plat::kMbIconWarning, nullptr});
     EXPECT_EQ(-2, Load({"INSTTYPE0," + groups + ",n,d", "ABCDEFGHI,x=1"}))
         << groups;
-    ASSERT_FALSE(m_->user.messages.empty());
-    EXPECT_EQ("setup.datが正しくありません。", m_->user.messages.back().text);
   }
 }
 

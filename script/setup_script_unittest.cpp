@@ -20,6 +20,11 @@ namespace {
 const char kBad[] = "setup.datが正しくありません。";
 const char kTooNew[] = "このsetup.datには、より新しいsetup.exeが必要です";
 
+// The loader's message box for a refused script.
+sim::Message Refusal(const char* text) {
+  return {text, "インストール", plat::kMbOk | plat::kMbIconWarning, nullptr};
+}
+
 class SetupScriptTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -69,34 +74,26 @@ TEST(SetupScriptVersionTest, VersionAndTrailerDecideAcceptance) {
       {"SETUPVERSION,11", Trailer::kNone, -2, kBad},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.version ? c.version : "(none)") + " trailer " +
+                 std::to_string(static_cast<int>(c.trailer)));
     MachineScope scope;
     scope->AddDrive('C');
     CopyText(InstallContext.SourceDir, kTextSize, "C:\\src");
     std::vector<std::string> entries = types;
     if (c.version) entries.insert(entries.begin(), c.version);
     scope->WriteFile("C:\\src\\setup.dat", ScriptBytes(entries, c.trailer));
-    std::string label = std::string(c.version ? c.version : "(none)") +
-                        " trailer " + std::to_string(static_cast<int>(c.trailer));
-    EXPECT_EQ(c.result, LoadSetupScript("setup.dat")) << label;
-    const auto& messages = scope->user.messages;
-    if (!c.message) {
-      EXPECT_TRUE(messages.empty()) << label;
-      continue;
-    }
-    ASSERT_EQ(1u, messages.size()) << label;
-    EXPECT_EQ(c.message, messages[0].text) << label;
-    EXPECT_EQ("インストール", messages[0].caption);
-    EXPECT_EQ(plat::kMbOk | plat::kMbIconWarning, messages[0].style);
-    EXPECT_EQ(nullptr, messages[0].owner);
+    if (c.message) scope->user.Expect(Refusal(c.message));
+    EXPECT_EQ(c.result, LoadSetupScript("setup.dat"));
     // A refused script stays loaded; the driver ends the run without it.
-    EXPECT_NE(nullptr, LookupKey("INSTTYPE0,")) << label;
+    if (c.message) {
+      EXPECT_NE(nullptr, LookupKey("INSTTYPE0,"));
+    }
   }
 }
 
 TEST_F(SetupScriptTest, EmptyFileIsRefusedAsBroken) {
+  m_->user.Expect(Refusal(kBad));
   EXPECT_EQ(-2, LoadBytes(""));
-  ASSERT_EQ(1u, m_->user.messages.size());
-  EXPECT_EQ(kBad, m_->user.messages[0].text);
 }
 
 // The trailer covers every byte before it, also what follows the end marker.
@@ -108,6 +105,7 @@ TEST_F(SetupScriptTest, TrailerCoversBytesAfterTheEndMarker) {
   for (int i = 0; i < 4; ++i) trailer += static_cast<char>(crc >> (8 * i));
   EXPECT_EQ(1, LoadBytes(body + trailer));
   body.back() = 'J';
+  m_->user.Expect(Refusal(kBad));
   EXPECT_EQ(-2, LoadBytes(body + trailer));
 }
 
@@ -128,7 +126,6 @@ TEST_F(SetupScriptTest, UnreadableFileLeavesTheScriptEmpty) {
       m_->FailNth(c.fault, 1);
     }
     EXPECT_EQ(-1, LoadSetupScript("setup.dat")) << c.what;
-    EXPECT_TRUE(m_->user.messages.empty()) << c.what;
     EXPECT_EQ(nullptr, LookupKey("TITLE,")) << c.what;
     EXPECT_EQ(nullptr, FirstEntry()) << c.what;
     EXPECT_EQ('\0', InstallTypeTable[0].Name[0]) << c.what;
@@ -141,9 +138,8 @@ TEST_F(SetupScriptTest, UnreadableFileLeavesTheScriptEmpty) {
 // without SETUPVER.
 TEST_F(SetupScriptTest, UnknownSizeReadsAsEmptyScript) {
   m_->FailNth(sim::Fault::kFileSize, 1);
+  m_->user.Expect(Refusal(kBad));
   EXPECT_EQ(-2, Load({"SETUPVER,11", "INSTTYPE0,A,a,"}));
-  ASSERT_EQ(1u, m_->user.messages.size());
-  EXPECT_EQ(kBad, m_->user.messages[0].text);
 }
 
 TEST_F(SetupScriptTest, JoinedPathOver255BytesIsRefusedUnread) {
@@ -161,7 +157,6 @@ TEST_F(SetupScriptTest, JoinedPathOver255BytesIsRefusedUnread) {
   EXPECT_EQ(1, LoadSetupScript("setup.dat"));
   CopyText(InstallContext.SourceDir, kTextSize, over.c_str());
   EXPECT_EQ(-1, LoadSetupScript("setup.dat"));
-  EXPECT_TRUE(m_->user.messages.empty());
 }
 
 TEST_F(SetupScriptTest, MissingEndMarkerStillEndsTheList) {

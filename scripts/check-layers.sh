@@ -24,15 +24,17 @@ declare -A allowed=(
   [tests/support]="driver environment ui removal install script base platform resources"
   [fuzz]="tests/support driver environment ui removal install script base platform resources"
   [tests/e2e]=""
+  [tests/wine]="tests/support platform base"
 )
 test_extra="tests/support platform/sim resources"
-win32_ok="platform/win32 app tests/e2e"
+win32_ok="platform/win32 app tests/e2e tests/wine"
 
 # The layer of a path: the longest key of `allowed` that prefixes it.
 layer_of() {
   case $1 in
     tests/support/*) echo tests/support ;;
     tests/e2e/*) echo tests/e2e ;;
+    tests/wine/*) echo tests/wine ;;
     platform/*) echo platform ;;
     *) echo "${1%%/*}" ;;
   esac

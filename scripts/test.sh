@@ -1,8 +1,8 @@
 #!/bin/bash
 # Runs every test: the native unit tests (plain and under ASan/UBSan), the
-# fuzz smoke run, the publisher tool's checks, the resource checks of both
-# executables and the end-to-end scenarios under Wine. Installs and builds
-# what is missing first.
+# publisher tool's checks, the resource checks of both executables, the
+# end-to-end scenarios under Wine and a short run of every fuzz target.
+# Installs and builds what is missing first.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 start=$(date +%s)
@@ -15,15 +15,17 @@ status=0
 ctest --preset native -j2 2>&1 | tee "$logs/native" || status=1
 ctest --test-dir build/win32 --output-on-failure 2>&1 | tee "$logs/win32" || status=1
 ctest --test-dir build/win64 --output-on-failure 2>&1 | tee "$logs/win64" || status=1
+# Seconds per fuzz target; fuzz/run.sh with more is the longer run.
+bash fuzz/run.sh 10 2>&1 | tee "$logs/fuzz" || status=1
 
-# One closing line over all three runs.
+# One closing line over all four runs; a fuzz target counts as one test.
 passed=0
 failed=0
 for log in "$logs"/*; do
-  line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -1)
+  line=$(grep -E '(tests|targets) passed, [0-9]+ (tests? )?failed out of [0-9]+' "$log" | tail -1)
   [ -n "$line" ] || { status=1; continue; }
   total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
-  bad=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$line")
+  bad=$(sed -E 's/.*passed, ([0-9]+) (tests? )?failed.*/\1/' <<<"$line")
   passed=$((passed + total - bad))
   failed=$((failed + bad))
 done

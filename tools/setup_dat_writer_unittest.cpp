@@ -131,6 +131,8 @@ TEST(SetupDatWriterTest, LoaderReadsWhatTheToolWrites) {
   EXPECT_EQ(21, InstallTypeTable[0].TotalSize);
 
   m->WriteFile("C:\\src\\setup.dat", Build(text, {false, true, false}));
+  m->user.Expect(sim::Message{"setup.datが正しくありません。", "インストール",
+                              plat::kMbOk | plat::kMbIconWarning, nullptr});
   EXPECT_EQ(-2, LoadSetupScript("setup.dat"));
   m->WriteFile("C:\\src\\setup.dat", Build(text, {false, false, true}));
   EXPECT_EQ(1, LoadSetupScript("setup.dat"));

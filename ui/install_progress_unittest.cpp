@@ -39,27 +39,30 @@ TEST(InstallProgressTest, CaptionIsTheTitleWithTheInstallSuffix) {
   }
 }
 
-// Presses of the cancel button in turn, each with the answer the user gives
-// when a question comes.
+// Presses of the cancel button in turn; each question that comes is
+// answered with the next answer.
 struct CancelCase {
   const char* name;
   bool questionAlreadyOpen;
-  std::vector<int> answers;
+  std::vector<int> answers;  // one question each
   int presses;
-  int questions;
   int status;
   int stillOpen;
 };
 
+// The question: captioned "インストール", Yes and No, no icon, no owner.
+sim::Message Question() {
+  return sim::Message{kQuestion, "インストール", plat::kMbYesNo, nullptr};
+}
+
 TEST(InstallProgressTest, CancelAsksOnceAndYesCancels) {
   const CancelCase cases[] = {
-      {"yes", false, {plat::kIdYes}, 1, 1, kStatusCancelled, 1},
-      {"no changes nothing", false, {plat::kIdNo}, 1, 1, kStatusOk, 0},
-      {"no, then asked again", false, {plat::kIdNo, plat::kIdYes}, 2, 2,
+      {"yes", false, {plat::kIdYes}, 1, kStatusCancelled, 1},
+      {"no changes nothing", false, {plat::kIdNo}, 1, kStatusOk, 0},
+      {"no, then asked again", false, {plat::kIdNo, plat::kIdYes}, 2,
        kStatusCancelled, 1},
-      {"after yes never again", false, {plat::kIdYes}, 3, 1, kStatusCancelled,
-       1},
-      {"while the question is open", true, {}, 2, 0, kStatusOk, 1},
+      {"after yes never again", false, {plat::kIdYes}, 3, kStatusCancelled, 1},
+      {"while the question is open", true, {}, 2, kStatusOk, 1},
   };
   for (const CancelCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -67,17 +70,10 @@ TEST(InstallProgressTest, CancelAsksOnceAndYesCancels) {
     m->AddDrive('C');
     ASSERT_EQ(1, LoadScriptEntries({"INSTTYPE0,A,n,d"}));
     CancelQuestionOpen = c.questionAlreadyOpen;
-    for (int answer : c.answers) m->user.Answer(answer);
+    for (int answer : c.answers) m->user.Expect(Question()).Answer(answer);
     sim::SimDialog* dialog =
         m->DialogOf(OpenInstallProgress(IDD_INSTALL_PROGRESS));
     for (int i = 0; i < c.presses; ++i) dialog->Click(IDCANCEL);
-    ASSERT_EQ(static_cast<size_t>(c.questions), m->user.messages.size());
-    for (const auto& message : m->user.messages) {
-      EXPECT_EQ(kQuestion, message.text);
-      EXPECT_EQ("インストール", message.caption);
-      EXPECT_EQ(plat::kMbYesNo, message.style);
-      EXPECT_EQ(nullptr, message.owner);
-    }
     EXPECT_EQ(c.status, InstallStatus);
     EXPECT_EQ(c.stillOpen, CancelQuestionOpen);
     EXPECT_FALSE(dialog->ended);
@@ -88,10 +84,8 @@ TEST(InstallProgressTest, EscapeInTheRollbackNoticeAsksToo) {
   MachineScope m;
   m->AddDrive('C');
   ASSERT_EQ(1, LoadScriptEntries({"INSTTYPE0,A,n,d"}));
-  m->user.Answer(plat::kIdNo);
+  m->user.Expect(Question()).Answer(plat::kIdNo);
   m->DialogOf(OpenInstallProgress(IDD_ROLLBACK))->PressEscape();
-  ASSERT_EQ(1u, m->user.messages.size());
-  EXPECT_EQ(kQuestion, m->user.messages[0].text);
   EXPECT_EQ(kStatusOk, InstallStatus);
 }
 

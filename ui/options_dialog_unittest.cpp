@@ -20,6 +20,11 @@ using sim::SimDialog;
 
 const char kTooDeep[] = "インストール先が深すぎます";
 
+// A message box of the dialog's checks, asked of the open dialog.
+sim::Message Told(const std::string& text) {
+  return {text, "インストール", plat::kMbIconInformation, sim::kOpenDialog};
+}
+
 class OptionsDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -47,14 +52,9 @@ class OptionsDialogTest : public ::testing::Test {
   }
   // Runs the dialog with `action` as the user's part.
   void Run(std::function<void(SimDialog&)> action) {
-    m_->user.OnDialog(IDD_INSTALL_OPTIONS, std::move(action));
+    m_->user.Expect(sim::ModalDialog{IDD_INSTALL_OPTIONS, nullptr})
+        .Do(std::move(action));
     RunOptionsDialog();
-    EXPECT_TRUE(m_->user.unexpected.empty());
-  }
-  std::vector<std::string> Texts() {
-    std::vector<std::string> texts;
-    for (const auto& message : m_->user.messages) texts.push_back(message.text);
-    return texts;
   }
 
   MachineScope m_;
@@ -132,9 +132,9 @@ TEST_F(OptionsDialogTest, TooDeepTargetIsShownAndRefused) {
   Run([this](SimDialog& d) {
     d.Type(IDC_SELECT_DIR, "C:\\" + std::string(193, 'a'));  // 201 bytes
     EXPECT_EQ(kTooDeep, d.Text(IDC_TARGET_DIR));
+    m_->user.Expect(Told(kTooDeep));
     d.Click(IDOK);
     EXPECT_FALSE(d.ended);
-    EXPECT_EQ(std::vector<std::string>{kTooDeep}, Texts());
     d.Type(IDC_SELECT_DIR, "C:\\" + std::string(192, 'a'));  // 200 bytes
     EXPECT_NE(kTooDeep, d.Text(IDC_TARGET_DIR));
     d.Click(IDCANCEL);
@@ -143,37 +143,41 @@ TEST_F(OptionsDialogTest, TooDeepTargetIsShownAndRefused) {
 
 TEST_F(OptionsDialogTest, UntickedShortcutBoxSticksEvenWhenRefused) {
   Load(1, "relative\\path");
-  Run([](SimDialog& d) {
+  Run([this](SimDialog& d) {
     d.Click(IDC_DESKTOP_SHORTCUT);
+    m_->user.Expect(Told("relative\\pathにはインストールできません。"));
     d.Click(IDOK);
     EXPECT_FALSE(d.ended);
     d.Click(IDCANCEL);
   });
   EXPECT_EQ(0, DesktopShortcutState);
-  EXPECT_EQ(std::vector<std::string>{"relative\\pathにはインストールできません。"},
-            Texts());
 }
 
 TEST_F(OptionsDialogTest, BrowseButtonTakesTheChosenFolder) {
   Load(1);
-  m_->user.ChooseFolder("C:\\Picked");
-  Run([](SimDialog& d) {
+  Run([this](SimDialog& d) {
+    m_->user.Expect(sim::FolderBrowser{"インストール先", sim::kOpenDialog})
+        .Choose("C:\\Picked");
     d.Click(IDC_BROWSE);
     EXPECT_EQ("C:\\Picked", d.Text(IDC_SELECT_DIR));
     EXPECT_EQ("C:\\Picked\\Game", d.Text(IDC_TARGET_DIR));
     d.Click(IDCANCEL);
   });
-  ASSERT_EQ(1u, m_->user.folderTitles.size());
-  EXPECT_EQ("インストール先", m_->user.folderTitles[0]);
 }
+
+// A message box of ValidateTargetDir with the user's answer.
+struct Asked {
+  std::string text;
+  unsigned style;
+  int answer;
+};
 
 struct ValidateCase {
   const char* name;
   int driveType;
   uint64_t freeBytes;
-  const char* target;     // SELECTDIR; TARGETDIR is <SELECTDIR>
-  std::vector<int> answers;
-  std::vector<std::string> messages;
+  const char* target;  // SELECTDIR; TARGETDIR is <SELECTDIR>
+  std::vector<Asked> asked;
   int result;
 };
 
@@ -181,27 +185,33 @@ TEST(ValidateTargetDirTest, ChecksInOrderAndStopsAtTheFirstFailure) {
   const char kNotRecommended[] =
       "内蔵ハードディスク以外にインストールすることはお勧めしません。\n"
       "X:\\Gamesにインストールしますか？";
+  const unsigned kInfo = plat::kMbIconInformation;
+  const unsigned kWarnYesNo = plat::kMbIconWarning | plat::kMbYesNo;
   const ValidateCase cases[] = {
       {"existing folder on a fixed disk", plat::kDriveFixed, 1ull << 30,
-       "X:\\Games", {}, {}, 1},
-      {"drive root without backslash", plat::kDriveFixed, 1ull << 30, "X:", {},
-       {"X:にはインストールできません。"}, 0},
-      {"drive root", plat::kDriveFixed, 1ull << 30, "X:\\", {}, {}, 1},
-      {"CD-ROM", plat::kDriveCdrom, 1ull << 30, "X:\\Games", {},
-       {"X:\\Gamesにはインストールできません。"}, 0},
+       "X:\\Games", {}, 1},
+      {"drive root without backslash", plat::kDriveFixed, 1ull << 30, "X:",
+       {{"X:にはインストールできません。", kInfo, plat::kIdOk}}, 0},
+      {"drive root", plat::kDriveFixed, 1ull << 30, "X:\\", {}, 1},
+      {"CD-ROM", plat::kDriveCdrom, 1ull << 30, "X:\\Games",
+       {{"X:\\Gamesにはインストールできません。", kInfo, plat::kIdOk}}, 0},
       {"network drive, yes", plat::kDriveRemote, 1ull << 30, "X:\\Games",
-       {plat::kIdYes}, {kNotRecommended}, 1},
+       {{kNotRecommended, kWarnYesNo, plat::kIdYes}}, 1},
       {"network drive, no", plat::kDriveRemote, 1ull << 30, "X:\\Games",
-       {plat::kIdNo}, {kNotRecommended}, 0},
+       {{kNotRecommended, kWarnYesNo, plat::kIdNo}}, 0},
       {"no such drive asks too", plat::kDriveNoRootDir, 1ull << 30, "X:\\Games",
-       {plat::kIdYes}, {kNotRecommended}, 1},
-      {"too little space", plat::kDriveFixed, 4ull << 20, "X:\\Games", {},
-       {"ディスクの空き容量が不足しています。"}, 0},
-      {"a file, not a folder", plat::kDriveFixed, 1ull << 30, "X:\\file", {},
-       {"X:\\fileはディレクトリではありません。"}, 0},
+       {{kNotRecommended, kWarnYesNo, plat::kIdYes}}, 1},
+      {"too little space", plat::kDriveFixed, 4ull << 20, "X:\\Games",
+       {{"ディスクの空き容量が不足しています。", kInfo, plat::kIdOk}}, 0},
+      {"a file, not a folder", plat::kDriveFixed, 1ull << 30, "X:\\file",
+       {{"X:\\fileはディレクトリではありません。", kInfo, plat::kIdOk}}, 0},
       {"missing folder, no", plat::kDriveFixed, 1ull << 30, "X:\\New",
-       {plat::kIdNo}, {"X:\\Newは存在していません。作成しますか？"}, 0},
+       {{"X:\\Newは存在していません。作成しますか？", plat::kMbYesNo, plat::kIdNo}},
+       0},
   };
+  // The dialog's window: every message box of the checks belongs to it.
+  static char dialogStandIn;
+  plat::Window dialog = &dialogStandIn;
   for (const ValidateCase& c : cases) {
     SCOPED_TRACE(c.name);
     MachineScope m;
@@ -210,14 +220,11 @@ TEST(ValidateTargetDirTest, ChecksInOrderAndStopsAtTheFirstFailure) {
     m->WriteFile("X:\\file", "");
     CopyText(InstallContext.TargetDir, kTextSize, c.target);
     InstallTypeTable[0].TotalSize = 1024;
-    for (int answer : c.answers) m->user.Answer(answer);
-    EXPECT_EQ(c.result, ValidateTargetDir(nullptr));
-    std::vector<std::string> texts;
-    for (const auto& message : m->user.messages) {
-      texts.push_back(message.text);
-      EXPECT_EQ("インストール", message.caption);
+    for (const Asked& a : c.asked) {
+      m->user.Expect(sim::Message{a.text, "インストール", a.style, dialog})
+          .Answer(a.answer);
     }
-    EXPECT_EQ(c.messages, texts);
+    EXPECT_EQ(c.result, ValidateTargetDir(dialog));
   }
 }
 

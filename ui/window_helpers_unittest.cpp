@@ -44,12 +44,15 @@ TEST(CenterWindowTest, CentresOverOwnerOrDesktopTruncatingTowardZero) {
 
 TEST(BrowseForFolderTest, ChoiceFillsBufferAndCancelLeavesIt) {
   MachineScope m;
+  // The browser belongs to the window given.
+  plat::Window owner = plat::CreateModelessDialog(IDD_ROLLBACK, nullptr, &kPlain);
+  const sim::FolderBrowser browser{"title", owner};
   char buffer[260] = "C:\\before";
-  m->user.CancelFolder();
-  EXPECT_EQ(0, BrowseForFolder(nullptr, buffer, "title"));
+  m->user.Expect(browser).Cancel();
+  EXPECT_EQ(0, BrowseForFolder(owner, buffer, "title"));
   EXPECT_STREQ("C:\\before", buffer);
-  m->user.ChooseFolder(std::string(400, 'a'));  // longer than a path may be
-  EXPECT_EQ(1, BrowseForFolder(nullptr, buffer, "title"));
+  m->user.Expect(browser).Choose(std::string(400, 'a'));  // longer than a path
+  EXPECT_EQ(1, BrowseForFolder(owner, buffer, "title"));
   EXPECT_EQ(259u, strlen(buffer));
 }
 

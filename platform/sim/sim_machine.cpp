@@ -1,5 +1,7 @@
 #include "platform/sim/sim_machine.h"
 
+#include "base/cp932.h"
+
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -125,8 +127,9 @@ std::string SimMachine::HostPath(const std::string& windowsPath) const {
   if (it == drives_.end()) return std::string();
   std::string host = it->second.hostRoot;
   std::string rest = path.substr(2);
-  for (char& c : rest) {
-    if (c == '\\') c = '/';
+  // Separators only: the second byte of a double-byte character stays.
+  for (size_t i = 0; i < rest.size(); i += CharLength(rest.c_str() + i)) {
+    if (rest[i] == '\\') rest[i] = '/';
   }
   if (!rest.empty() && rest[0] != '/') host += '/';
   return host + rest;
@@ -167,57 +170,11 @@ bool SimMachine::ShouldFail(Fault fault) {
   return false;
 }
 
-int SimMachine::NextMessageAnswer(unsigned style) {
-  if (!user.answers_.empty()) {
-    int answer = user.answers_.front();
-    user.answers_.pop_front();
-    return answer;
-  }
-  if ((style & 0x0F) == plat::kMbYesNo) {
-    user.unexpected.push_back("question without a scripted answer");
-    return plat::kIdNo;
-  }
-  return plat::kIdOk;
-}
-
-bool SimMachine::NextFolder(std::string* path) {
-  if (user.folders_.empty()) {
-    user.unexpected.push_back("folder browser without a scripted answer");
-    return false;
-  }
-  ScriptedUser::FolderAnswer answer = user.folders_.front();
-  user.folders_.pop_front();
-  if (answer.choose) *path = answer.path;
-  return answer.choose;
-}
-
-intptr_t SimMachine::RunModal(SimDialog* dialog) {
-  if (user.dialogs_.empty() ||
-      user.dialogs_.front().resourceId != dialog->resourceId) {
-    user.unexpected.push_back("dialog " + std::to_string(dialog->resourceId) +
-                              " without a scripted action");
-    dialog->ended = true;
-    dialog->visible = false;
-    return -1;
-  }
-  auto action = std::move(user.dialogs_.front().action);
-  user.dialogs_.pop_front();
-  action(*dialog);
-  if (!dialog->ended) {
-    user.unexpected.push_back("dialog " + std::to_string(dialog->resourceId) +
-                              " left open by its scripted action");
-    dialog->ended = true;
-    dialog->result = -1;
-  }
-  dialog->visible = false;
-  return dialog->result;
-}
-
 void SimMachine::Pump(plat::Window window) {
   SimDialog* dialog = DialogOf(window);
   if (!dialog || dialog->ended) return;
   ++dialog->pumps;
-  auto& pending = user.pumpActions_;
+  auto& pending = pumpActions_;
   for (size_t i = 0; i < pending.size(); ++i) {
     if (pending[i].resourceId != dialog->resourceId ||
         pending[i].nth != dialog->pumps) {
@@ -233,6 +190,13 @@ void SimMachine::Pump(plat::Window window) {
 SimDialog* SimMachine::DialogOf(plat::Window window) {
   for (auto& dialog : dialogs) {
     if (dialog.get() == window) return dialog.get();
+  }
+  return nullptr;
+}
+
+SimDialog* SimMachine::OpenDialog() {
+  for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) {
+    if (!(*it)->ended) return it->get();
   }
   return nullptr;
 }

@@ -4,15 +4,14 @@
 // removes it, with the program's process-wide state): drive
 // letters mapped to host folders with a type, label and free space, an
 // environment, a version, shell folders, named mutexes, an in-memory registry,
-// a process table, a scripted user who answers message boxes, dialogs and the
-// folder browser, and switches that make the Nth operation of a kind fail.
+// a process table, the strict scripted user of scripted_user.h who answers
+// message boxes, dialogs and the folder browser, and switches that make the
+// Nth operation of a kind fail.
 // The plat:: functions of platform.h act on the current machine.
 #ifndef PLATFORM_SIM_SIM_MACHINE_H_
 #define PLATFORM_SIM_SIM_MACHINE_H_
 
 #include <cstdint>
-#include <deque>
-#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/sim/scripted_user.h"
 
 namespace sim {
 
@@ -29,11 +29,7 @@ enum class Fault {
   kFileOpen,
   kFileSize,
   kMutexCreate,
-  kChangeDirectory,
-  kShellFolder,
-  kWindowsDirectory,
   kFreeSpace,
-  kVersion,
   kFileRead,
   kFileWrite,
   kFileTimes,
@@ -73,15 +69,6 @@ struct Drive {
   int type = plat::kDriveFixed;
   std::string label;
   uint64_t freeBytes = 10ull << 30;
-};
-
-// A message box as the simulated user saw it.
-struct MessageRecord {
-  plat::Window owner;
-  std::string text;
-  std::string caption;
-  unsigned style;
-  int answer;
 };
 
 struct SimControl {
@@ -130,54 +117,6 @@ class SimDialog {
   // The Esc key and the close box, as the dialog manager turns them into
   // commands.
   void PressEscape() { Click(plat::kIdCancel); }
-};
-
-// The scripted user. Answers are taken in order; a box or dialog that finds
-// no answer waiting takes the default and is noted in `unexpected`.
-class ScriptedUser {
- public:
-  // Answer for the next message box (kIdYes, kIdNo, kIdOk).
-  void Answer(int button) { answers_.push_back(button); }
-  // Next folder browser: choose `path`, or cancel when `path` is null.
-  void ChooseFolder(const std::string& path) { folders_.push_back({true, path}); }
-  void CancelFolder() { folders_.push_back({false, std::string()}); }
-  // What to do when the next modal dialog opens (after its init handler).
-  // The action must end the dialog, or the run is aborted with result -1.
-  void OnDialog(int resourceId, std::function<void(SimDialog&)> action) {
-    dialogs_.push_back({resourceId, std::move(action)});
-  }
-  // What to do at the Nth (1-based) plat::PumpMessages for a live dialog of
-  // `resourceId`, counted from that dialog's creation: the user acts while
-  // an engine runs inside the modeless dialog (a click there may raise a
-  // question, answered from the queue of answers).
-  void DuringPump(int resourceId, int nth,
-                  std::function<void(SimDialog&)> action) {
-    pumpActions_.push_back({resourceId, nth, std::move(action)});
-  }
-
-  std::vector<MessageRecord> messages;
-  std::vector<std::string> folderTitles;
-  std::vector<std::string> unexpected;
-
- private:
-  friend class SimMachine;
-  struct FolderAnswer {
-    bool choose;
-    std::string path;
-  };
-  struct DialogAction {
-    int resourceId;
-    std::function<void(SimDialog&)> action;
-  };
-  std::deque<int> answers_;
-  std::deque<FolderAnswer> folders_;
-  std::deque<DialogAction> dialogs_;
-  struct PumpAction {
-    int resourceId;
-    int nth;
-    std::function<void(SimDialog&)> action;
-  };
-  std::vector<PumpAction> pumpActions_;
 };
 
 class SimMachine {
@@ -238,7 +177,7 @@ class SimMachine {
   // them; a dialog whose resource is missing cannot be made.
   std::map<int, DialogResource> dialogResources;
 
-  ScriptedUser user;
+  ScriptedUser user{*this};
   // Every dialog made during the run, in order of creation; kept after it
   // closes so tests can look at it.
   std::vector<std::unique_ptr<SimDialog>> dialogs;
@@ -247,14 +186,31 @@ class SimMachine {
   // Heap blocks handed out and not yet freed.
   int liveBlocks = 0;
 
-  // Plumbing used by the plat:: functions.
-  int NextMessageAnswer(unsigned style);
-  bool NextFolder(std::string* path);
-  intptr_t RunModal(SimDialog* dialog);
-  void Pump(plat::Window window);
+  // The dialog behind a window (also one that has ended), nullptr for any
+  // other window.
   SimDialog* DialogOf(plat::Window window);
+  // The dialog most recently made and not yet ended, nullptr when none is.
+  SimDialog* OpenDialog();
+
+  // What the user does at the Nth (1-based) plat::PumpMessages for a live
+  // dialog of `resourceId`, counted from that dialog's creation: a click
+  // while an engine runs inside the modeless dialog (a question it raises is
+  // one of the script's). Unlike the script, an action that never comes is
+  // no complaint.
+  void DuringPump(int resourceId, int nth,
+                  std::function<void(SimDialog&)> action) {
+    pumpActions_.push_back({resourceId, nth, std::move(action)});
+  }
+  // Called by plat::PumpMessages.
+  void Pump(plat::Window window);
 
  private:
+  struct PumpAction {
+    int resourceId;
+    int nth;
+    std::function<void(SimDialog&)> action;
+  };
+  std::vector<PumpAction> pumpActions_;
   std::map<char, Drive> drives_;
   std::string hostTemp_;
   SimMachine* previous_ = nullptr;

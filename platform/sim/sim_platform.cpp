@@ -52,10 +52,8 @@ SimDialog* MakeDialog(int resourceId, Window owner,
 
 int ShowMessage(Window owner, const char* text, const char* caption,
                 unsigned style) {
-  int answer = M().NextMessageAnswer(style);
-  M().user.messages.push_back({owner, text ? text : "", caption ? caption : "",
-                               style, answer});
-  return answer;
+  return M().user.AskMessage(owner, text ? text : "", caption ? caption : "",
+                             style);
 }
 
 size_t OwnProgramPath(char* buffer, size_t size) {
@@ -64,7 +62,6 @@ size_t OwnProgramPath(char* buffer, size_t size) {
 }
 
 int ChangeDirectory(const char* path) {
-  if (M().ShouldFail(Fault::kChangeDirectory)) return -1;
   std::string host = M().HostPath(path);
   struct stat info;
   if (host.empty() || stat(host.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
@@ -86,7 +83,6 @@ int ReadEnvironment(const char* name, char* buffer, size_t size) {
 }
 
 int QueryVersion(VersionInfo* info) {
-  if (M().ShouldFail(Fault::kVersion)) return -1;
   *info = M().version;
   return 0;
 }
@@ -154,7 +150,6 @@ int FreeBytesAvailable(const char* root, uint64_t* bytes) {
 }
 
 int ShellFolderPath(int csidl, char* buffer) {
-  if (M().ShouldFail(Fault::kShellFolder)) return 0;
   auto it = M().shellFolders.find(csidl);
   if (it == M().shellFolders.end()) return 0;
   CopyOut(buffer, 260, it->second);
@@ -162,16 +157,14 @@ int ShellFolderPath(int csidl, char* buffer) {
 }
 
 size_t WindowsDirectory(char* buffer, size_t size) {
-  if (M().ShouldFail(Fault::kWindowsDirectory)) return 0;
   if (M().windowsDirectory.empty()) return 0;
   CopyOut(buffer, size, M().windowsDirectory);
   return strlen(buffer);
 }
 
-int BrowseFolder(Window, const char* title, char* buffer) {
-  M().user.folderTitles.push_back(title ? title : "");
+int BrowseFolder(Window owner, const char* title, char* buffer) {
   std::string path;
-  if (!M().NextFolder(&path)) return 0;
+  if (!M().user.AskFolder(owner, title ? title : "", &path)) return 0;
   CopyOut(buffer, 260, path);
   return 1;
 }
@@ -180,12 +173,7 @@ intptr_t RunModalDialog(int resourceId, Window owner,
                         const DialogHandler* handler) {
   SimDialog* dialog = MakeDialog(resourceId, owner, handler, true);
   dialog->visible = true;
-  if (handler && handler->onInit) handler->onInit(dialog);
-  if (dialog->ended) {
-    dialog->visible = false;
-    return dialog->result;
-  }
-  return M().RunModal(dialog);
+  return M().user.RunModal(dialog);
 }
 
 Window CreateModelessDialog(int resourceId, Window owner,
@@ -257,10 +245,6 @@ void CloseItem(Window window, int controlId) {
       return;
     }
   }
-}
-
-int HasItem(Window window, int controlId) {
-  return Control(window, controlId) ? 1 : 0;
 }
 
 void SetProgressPosition(Window window, int controlId, int percent) {

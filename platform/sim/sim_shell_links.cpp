@@ -14,8 +14,9 @@ namespace {
 
 SimMachine& M() { return *SimMachine::Current(); }
 
-// The COM failure the shell objects report for a file they cannot write;
-// an HRESULT is 32 bits, so it stays negative where long is wider.
+// The COM failure the shell objects report for a file they cannot write.
+// An HRESULT is 32 bits wide; a host long may be 64, where the plain
+// conversion would make the failure a positive number.
 constexpr long kAccessDenied = static_cast<int32_t>(0x80070005u);
 
 long Save(const char* file, const sim::ShortcutRecord& record,

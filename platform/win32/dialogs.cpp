@@ -106,10 +106,6 @@ void CloseItem(Window dialog, int controlId) {
   if (control) SendMessageA(control, WM_CLOSE, 0, 0);
 }
 
-int HasItem(Window dialog, int controlId) {
-  return GetDlgItem(win32::AsHwnd(dialog), controlId) ? 1 : 0;
-}
-
 void SetProgressPosition(Window dialog, int controlId, int percent) {
   SendDlgItemMessageA(win32::AsHwnd(dialog), controlId, PBM_SETPOS,
                       static_cast<WPARAM>(percent), 0);

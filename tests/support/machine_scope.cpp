@@ -3,12 +3,12 @@
 #include "driver/setup_main.h"
 #include "tests/support/dialog_templates.h"
 
-MachineScope::MachineScope() : machine_(new sim::SimMachine) {
+LenientMachineScope::LenientMachineScope() : machine_(new sim::SimMachine) {
   sim::LoadProgramDialogs(*machine_);
   ResetProcessState();
 }
 
-MachineScope::~MachineScope() {
+LenientMachineScope::~LenientMachineScope() {
   ResetProcessState();
   machine_.reset();
 }

@@ -7,18 +7,30 @@
 
 #include "platform/sim/sim_machine.h"
 
-class MachineScope {
+// The machine and the process state alone, without judging the scripted
+// user: for the fuzz targets, whose inputs raise questions nobody scripts,
+// and which do not link GoogleTest.
+class LenientMachineScope {
  public:
-  MachineScope();
-  ~MachineScope();
-  MachineScope(const MachineScope&) = delete;
-  MachineScope& operator=(const MachineScope&) = delete;
+  LenientMachineScope();
+  ~LenientMachineScope();
+  LenientMachineScope(const LenientMachineScope&) = delete;
+  LenientMachineScope& operator=(const LenientMachineScope&) = delete;
 
   sim::SimMachine& machine() { return *machine_; }
   sim::SimMachine* operator->() { return machine_.get(); }
 
  private:
   std::unique_ptr<sim::SimMachine> machine_;
+};
+
+// What a test uses: at the end of the scope every complaint of the scripted
+// user (a question the test did not script or scripted otherwise, a step
+// never asked) fails the running test.
+class MachineScope : public LenientMachineScope {
+ public:
+  MachineScope() = default;
+  ~MachineScope();
 };
 
 #endif  // TESTS_SUPPORT_MACHINE_SCOPE_H_

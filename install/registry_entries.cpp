@@ -1,0 +1,99 @@
+#include "install/registry_entries.h"
+
+#include <cstring>
+
+#include "base/cp932.h"
+#include "base/install_state.h"
+#include "install/install_errors.h"
+#include "install/uninstall_log.h"
+#include "script/expand.h"
+#include "script/setup_script.h"
+
+namespace {
+
+constexpr char kRegEntry[] = "REG,";
+// The two roots written, with their backslash; compared case-sensitively.
+constexpr char kCurrentUser[] = "HKEY_CURRENT_USER\\";
+constexpr char kLocalMachine[] = "HKEY_LOCAL_MACHINE\\";
+constexpr char kUsers[] = "HKEY_USERS\\";
+
+bool StartsWith(const char* text, const char* prefix) {
+  return strncmp(text, prefix, strlen(prefix)) == 0;
+}
+
+}  // namespace
+
+void LogRegistryKey(const char* key) {
+  char record[kTextSize];
+  if (InstallContext.UserHive[0] && StartsWith(key, kCurrentUser)) {
+    // HKEY_USERS\hive, then the key from its first backslash on.
+    CopyText(record, sizeof record, kUsers);
+    AppendText(record, sizeof record, InstallContext.UserHive);
+    AppendText(record, sizeof record, key + strlen(kCurrentUser) - 1);
+  } else {
+    CopyText(record, sizeof record, key);
+  }
+  AddLogRecord("R", record);
+}
+
+int SetRegistryValue(const char* key, const char* name, const char* data) {
+  plat::RegKey root;
+  plat::RegKey hive = nullptr;
+  const char* subkey;
+  if (StartsWith(key, kCurrentUser)) {
+    subkey = key + strlen(kCurrentUser);
+    root = plat::RegistryRoot(plat::RegRoot::kCurrentUser);
+    if (InstallContext.UserHive[0]) {
+      if (plat::RegistryOpen(plat::RegistryRoot(plat::RegRoot::kUsers),
+                             InstallContext.UserHive, plat::kKeyReadWrite,
+                             &hive) != 0) {
+        return -1;
+      }
+      root = hive;
+    }
+  } else if (StartsWith(key, kLocalMachine)) {
+    subkey = key + strlen(kLocalMachine);
+    root = plat::RegistryRoot(plat::RegRoot::kLocalMachine);
+  } else {
+    return 0;
+  }
+
+  int result = -1;
+  plat::RegKey opened;
+  if (plat::RegistryCreate(root, subkey, &opened) == 0) {
+    plat::RegistryClose(opened);
+    if (plat::RegistryOpen(root, subkey, plat::kKeyReadWrite, &opened) == 0) {
+      // A value that cannot be set does not fail the install.
+      plat::RegistrySetText(opened, name, data);
+      plat::RegistryClose(opened);
+      result = 0;
+    }
+  }
+  // The hive key is closed on every way out.
+  if (hive) plat::RegistryClose(hive);
+  return result;
+}
+
+void WriteRegistryEntries(plat::Window window) {
+  plat::PumpMessages(window);
+  for (const char* entry = FirstEntry(); entry; entry = NextEntry(entry)) {
+    if (!StartsWith(entry, kRegEntry)) continue;
+    const char* value = MatchTypeCondition(entry + strlen(kRegEntry));
+    if (!value) continue;
+    char key[kTextSize], name[kTextSize], data[kTextSize];
+    value = NextExpandedField(key, sizeof key, value);
+    value = NextExpandedField(name, sizeof name, value);
+    NextExpandedField(data, sizeof data, value);
+
+    // A key or name cut to its limit would be another one, and the
+    // uninstaller would delete a key it never made: refuse it unrecorded.
+    bool fits = strlen(key) <= kRegistryKeyMax &&
+                strlen(name) <= kRegistryNameMax;
+    if (fits) LogRegistryKey(key);
+    if (!fits || SetRegistryValue(key, name, data) != 0) {
+      FailStage(kErrorRegistry, kCannotWriteRegistry, nullptr);
+      return;
+    }
+    plat::PumpMessages(window);
+  }
+}

@@ -1,0 +1,171 @@
+// What the installer expects of the platform's operations, held against
+// both sides: natively these tests run on the simulated machine, and the
+// Windows build runs the same file under Wine against the real calls.
+#include "platform/platform.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "tests/support/scratch.h"
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  plat::File file = plat::FileOpen(path.c_str(), plat::OpenMode::kRead);
+  if (!file) return "<missing>";
+  std::string text;
+  char buffer[7];  // odd on purpose: several reads
+  int64_t got;
+  while ((got = plat::FileRead(file, buffer, sizeof buffer)) > 0) {
+    text.append(buffer, static_cast<size_t>(got));
+  }
+  plat::FileClose(file);
+  return text;
+}
+
+bool WriteAll(const std::string& path, plat::OpenMode mode,
+              const std::string& text) {
+  plat::File file = plat::FileOpen(path.c_str(), mode);
+  if (!file) return false;
+  size_t put = plat::FileWrite(file, text.data(), text.size());
+  plat::FileClose(file);
+  return put == text.size();
+}
+
+TEST(PlatformTest, FilesOpenByMode) {
+  PlatformScratch scratch;
+  std::string path = scratch.Path("a.bin");
+  EXPECT_FALSE(WriteAll(path, plat::OpenMode::kAppend, "x"));  // must exist
+  EXPECT_EQ(nullptr, plat::FileOpen(path.c_str(), plat::OpenMode::kRead));
+  EXPECT_TRUE(WriteAll(path, plat::OpenMode::kCreate, "first"));
+  EXPECT_TRUE(WriteAll(path, plat::OpenMode::kAppend, "+second"));
+  EXPECT_EQ("first+second", ReadAll(path));
+  EXPECT_TRUE(WriteAll(path, plat::OpenMode::kCreate, "new"));  // emptied
+  EXPECT_EQ("new", ReadAll(path));
+  EXPECT_EQ(nullptr, plat::FileOpen(scratch.folder().c_str(), plat::OpenMode::kRead));
+}
+
+TEST(PlatformTest, StatusAndTimes) {
+  PlatformScratch scratch;
+  std::string path = scratch.Path("t.txt");
+  ASSERT_TRUE(WriteAll(path, plat::OpenMode::kCreate, "12345"));
+  plat::FileStatus status;
+  ASSERT_EQ(0, plat::GetFileStatus(path.c_str(), &status));
+  EXPECT_EQ(5, status.size);
+  EXPECT_FALSE(status.directory);
+  ASSERT_EQ(0, plat::GetFileStatus(scratch.folder().c_str(), &status));
+  EXPECT_TRUE(status.directory);
+  for (const char* pattern : {"t.tx?", "*.txt", "missing"}) {
+    EXPECT_EQ(-1, plat::GetFileStatus(scratch.Path(pattern).c_str(), &status))
+        << pattern;
+  }
+  // 2001-02-03 04:05:06 UTC, as a FILETIME; whole seconds survive every
+  // file system.
+  const uint64_t kWhen = 126256611060000000ull;
+  ASSERT_EQ(0, plat::SetFileTimes(path.c_str(), kWhen, kWhen));
+  ASSERT_EQ(0, plat::GetFileStatus(path.c_str(), &status));
+  EXPECT_EQ(kWhen, status.modified);
+}
+
+TEST(PlatformTest, DirectoriesRenamesAndRemovals) {
+  PlatformScratch scratch;
+  std::string dir = scratch.Path("表ソ");  // second bytes 0x5C
+  EXPECT_EQ(0, plat::MakeDirectory(dir.c_str()));
+  EXPECT_EQ(-1, plat::MakeDirectory(dir.c_str()));
+  EXPECT_EQ(-1, plat::MakeDirectory(scratch.Path("no\\such").c_str()));
+  std::string inner = dir + "\\f";
+  ASSERT_TRUE(WriteAll(inner, plat::OpenMode::kCreate, "x"));
+  EXPECT_EQ(-1, plat::RemoveEmptyDirectory(dir.c_str()));  // not empty
+  ASSERT_TRUE(WriteAll(dir + "\\h", plat::OpenMode::kCreate, "y"));
+  EXPECT_EQ(-1, plat::RenameFile(inner.c_str(), (dir + "\\h").c_str()));
+  EXPECT_EQ(0, plat::RemoveFile((dir + "\\h").c_str()));
+  EXPECT_EQ(0, plat::RenameFile(inner.c_str(), (dir + "\\g").c_str()));
+  EXPECT_EQ(0, plat::SetNormalAttributes((dir + "\\g").c_str()));
+  EXPECT_EQ(0, plat::RemoveFile((dir + "\\g").c_str()));
+  EXPECT_EQ(-1, plat::RemoveFile((dir + "\\g").c_str()));
+  EXPECT_EQ(-1, plat::RemoveFile(dir.c_str()));  // a directory is no file
+  EXPECT_EQ(0, plat::RemoveEmptyDirectory(dir.c_str()));
+}
+
+TEST(PlatformTest, SearchesMatchTheLastComponent) {
+  PlatformScratch scratch;
+  for (const char* name : {"a.dat", "b.dat", "c.txt", "noext"}) {
+    ASSERT_TRUE(WriteAll(scratch.Path(name), plat::OpenMode::kCreate, name));
+  }
+  ASSERT_EQ(0, plat::MakeDirectory(scratch.Path("d.dat").c_str()));
+  const struct {
+    const char* pattern;
+    std::set<std::string> files;  // directories other than . and .. too
+  } cases[] = {
+      {"*.dat", {"a.dat", "b.dat", "d.dat/"}},
+      {"?.txt", {"c.txt"}},
+      {"*.*", {"a.dat", "b.dat", "c.txt", "noext", "d.dat/"}},
+      {"x*", {}},
+  };
+  for (const auto& c : cases) {
+    std::set<std::string> found;
+    plat::FoundFile match;
+    plat::Search search = plat::FindFirst(scratch.Path(c.pattern).c_str(), &match);
+    if (search) {
+      do {
+        std::string name = match.name;
+        if (name == "." || name == ".." || name == ".keep") continue;
+        found.insert(name + (match.directory ? "/" : ""));
+      } while (plat::FindNext(search, &match));
+      plat::FindEnd(search);
+    }
+    EXPECT_EQ(c.files, found) << c.pattern;
+  }
+}
+
+TEST(PlatformTest, RegistryKeysAndTexts) {
+  PlatformScratch scratch;
+  plat::RegKey user = plat::RegistryRoot(plat::RegRoot::kCurrentUser);
+  std::string base = scratch.registryKey();
+  plat::RegKey key;
+  ASSERT_EQ(0, plat::RegistryCreate(user, (base + "\\A\\B").c_str(), &key));
+  EXPECT_EQ(0, plat::RegistrySetText(key, "", "default"));
+  EXPECT_EQ(0, plat::RegistrySetText(key, "Path", "C:\\表\\ゲーム"));
+  plat::RegistryClose(key);
+
+  ASSERT_EQ(0, plat::RegistryOpen(user, (base + "\\a\\b").c_str(),
+                                  plat::kKeyReadWrite, &key));  // any case
+  char text[16];
+  EXPECT_EQ(0, plat::RegistryQueryText(key, "path", text, sizeof text));
+  EXPECT_STREQ("C:\\表\\ゲーム", text);
+  EXPECT_EQ(0, plat::RegistryQueryText(key, "", text, sizeof text));
+  EXPECT_STREQ("default", text);
+  // The value with its NUL must fit one byte less than the buffer.
+  EXPECT_EQ(0, plat::RegistryQueryText(key, "", text, 9));
+  EXPECT_EQ(-1, plat::RegistryQueryText(key, "", text, 8));
+  EXPECT_EQ(-1, plat::RegistryQueryText(key, "none", text, sizeof text));
+  plat::RegistryClose(key);
+
+  ASSERT_EQ(0, plat::RegistryOpen(user, base.c_str(), plat::kKeyReadWrite, &key));
+  EXPECT_EQ(0, plat::RegistryEnumKey(key, 0, text, sizeof text));
+  EXPECT_STREQ("A", text);
+  EXPECT_EQ(-1, plat::RegistryEnumKey(key, 1, text, sizeof text));
+  EXPECT_EQ(-1, plat::RegistryDeleteKey(key, "A"));  // it has a subkey
+  EXPECT_EQ(0, plat::RegistryDeleteKey(key, "A\\B"));
+  EXPECT_EQ(0, plat::RegistryDeleteKey(key, "A"));
+  EXPECT_EQ(-1, plat::RegistryOpen(key, "A", plat::kKeyRead, &key));
+  plat::RegistryClose(key);
+}
+
+TEST(PlatformTest, NamedMutexesKnowTheirSecondCreation) {
+  PlatformScratch scratch;
+  std::string name = "TorvaneContract" + scratch.registryKey().substr(9);
+  bool existed = true;
+  plat::Handle first = plat::CreateNamedMutex(name.c_str(), &existed);
+  ASSERT_NE(nullptr, first);
+  EXPECT_FALSE(existed);
+  plat::Handle second = plat::CreateNamedMutex(name.c_str(), &existed);
+  ASSERT_NE(nullptr, second);
+  EXPECT_TRUE(existed);
+  plat::CloseKernelHandle(second);
+  plat::CloseKernelHandle(first);
+}
+
+}  // namespace

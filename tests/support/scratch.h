@@ -1,0 +1,32 @@
+// A place where the platform's operations can be tried on either side: a
+// fresh folder and a fresh registry key below HKEY_CURRENT_USER, removed
+// afterwards. Natively they lie on a fresh simulated machine; in the Windows
+// build, run under Wine, in the real temp folder and registry.
+#ifndef TESTS_SUPPORT_SCRATCH_H_
+#define TESTS_SUPPORT_SCRATCH_H_
+
+#include <memory>
+#include <string>
+
+class PlatformScratch {
+ public:
+  PlatformScratch();
+  ~PlatformScratch();
+  PlatformScratch(const PlatformScratch&) = delete;
+  PlatformScratch& operator=(const PlatformScratch&) = delete;
+
+  // The folder's Windows path, without a trailing backslash.
+  const std::string& folder() const { return folder_; }
+  // The key's path below HKEY_CURRENT_USER.
+  const std::string& registryKey() const { return registryKey_; }
+  // A path inside the folder.
+  std::string Path(const std::string& name) const { return folder_ + "\\" + name; }
+
+ private:
+  struct Side;
+  std::unique_ptr<Side> side_;
+  std::string folder_;
+  std::string registryKey_;
+};
+
+#endif  // TESTS_SUPPORT_SCRATCH_H_
