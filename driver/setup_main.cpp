@@ -4,6 +4,7 @@
 #include "base/install_state.h"
 #include "driver/run_modes.h"
 #include "base/cp932.h"
+#include "install/file_copy.h"
 #include "install/uninstall_log.h"
 #include "platform/platform.h"
 #include "script/setup_script.h"
@@ -21,6 +22,7 @@ void ResetProcessState() {
   ResetInstallState();
   ResetSetupScript();
   ClearUninstallLog();
+  ResetCopyState();
 }
 
 int SetupMain(const char* commandLine) {

@@ -23,6 +23,7 @@ typedef void* Handle;
 // ---- message boxes ------------------------------------------------------
 // Style bits and answers with the values Win32 gives them.
 constexpr unsigned kMbOk = 0x00;
+constexpr unsigned kMbOkCancel = 0x01;
 constexpr unsigned kMbYesNo = 0x04;
 constexpr unsigned kMbIconWarning = 0x30;
 constexpr unsigned kMbIconInformation = 0x40;

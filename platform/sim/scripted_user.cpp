@@ -38,9 +38,10 @@ std::string Quote(const std::string& text) {
 std::string DescribeStyle(unsigned style) {
   unsigned buttons = style & kButtonBits;
   unsigned icon = style & kIconBits;
-  std::string text = buttons == plat::kMbOk      ? "OK"
-                     : buttons == plat::kMbYesNo ? "Yes/No"
-                                                 : "buttons " + Hex(buttons);
+  std::string text = buttons == plat::kMbOk         ? "OK"
+                     : buttons == plat::kMbYesNo    ? "Yes/No"
+                     : buttons == plat::kMbOkCancel ? "OK/Cancel"
+                                                    : "buttons " + Hex(buttons);
   text += icon == 0                          ? ", no icon"
           : icon == plat::kMbIconWarning     ? ", warning icon"
           : icon == plat::kMbIconInformation ? ", information icon"
@@ -57,6 +58,8 @@ bool IsButtonOf(int answer, unsigned style) {
       return answer == plat::kIdOk;
     case plat::kMbYesNo:
       return answer == plat::kIdYes || answer == plat::kIdNo;
+    case plat::kMbOkCancel:
+      return answer == plat::kIdOk || answer == plat::kIdCancel;
     default:
       return answer != 0;
   }
@@ -73,6 +76,11 @@ std::string Complaint(const std::string& what, const std::string& asked,
 }  // namespace
 
 void ScriptedUser::MessageReply::Answer(int button) { step_->answer = button; }
+
+void ScriptedUser::MessageReply::Answer(int button, std::function<void()> then) {
+  step_->answer = button;
+  step_->then = std::move(then);
+}
 
 void ScriptedUser::FolderReply::Choose(const std::string& path) {
   step_->replied = true;
@@ -131,8 +139,12 @@ int ScriptedUser::AskMessage(plat::Window owner, const std::string& text,
   asked.kind = Kind::kMessage;
   asked.message = Message{text, caption, style, owner};
   std::string what = Describe(asked);
-  // Unscripted, the question is declined and a notice acknowledged.
-  int answer = (style & kButtonBits) == plat::kMbYesNo ? plat::kIdNo : plat::kIdOk;
+  // Unscripted, a question is declined, a prompt cancelled (so that one
+  // repeated until OK cannot run forever) and a notice acknowledged.
+  unsigned buttons = style & kButtonBits;
+  int answer = buttons == plat::kMbYesNo      ? plat::kIdNo
+               : buttons == plat::kMbOkCancel ? plat::kIdCancel
+                                              : plat::kIdOk;
   Step step;
   if (TakeNext(Kind::kMessage, what, &step)) {
     const Message& expected = step.message;
@@ -146,6 +158,7 @@ int ScriptedUser::AskMessage(plat::Window owner, const std::string& text,
     if (!scripted && (style & kButtonBits) == plat::kMbOk) scripted = plat::kIdOk;
     if (IsButtonOf(scripted, style)) {
       answer = scripted;
+      if (step.then) step.then();
     } else if (same) {
       violations.push_back(Complaint(
           scripted ? "scripted answer " + std::to_string(scripted) +

@@ -76,6 +76,9 @@ class ScriptedUser {
   class MessageReply {
    public:
     void Answer(int button);
+    // The same, and `then` runs as the box closes, before the program goes
+    // on (a disc put into a drive while its prompt was shown).
+    void Answer(int button, std::function<void()> then);
 
    private:
     friend class ScriptedUser;
@@ -140,6 +143,7 @@ class ScriptedUser {
     Kind kind;
     Message message{"", "", 0, nullptr};
     int answer = 0;  // 0: none scripted
+    std::function<void()> then;
     FolderBrowser folder{"", nullptr};
     bool replied = false;
     bool choose = false;

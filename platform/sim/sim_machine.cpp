@@ -170,23 +170,6 @@ bool SimMachine::ShouldFail(Fault fault) {
   return false;
 }
 
-void SimMachine::Pump(plat::Window window) {
-  SimDialog* dialog = DialogOf(window);
-  if (!dialog || dialog->ended) return;
-  ++dialog->pumps;
-  auto& pending = pumpActions_;
-  for (size_t i = 0; i < pending.size(); ++i) {
-    if (pending[i].resourceId != dialog->resourceId ||
-        pending[i].nth != dialog->pumps) {
-      continue;
-    }
-    auto action = std::move(pending[i].action);
-    pending.erase(pending.begin() + static_cast<long>(i));
-    action(*dialog);
-    return;
-  }
-}
-
 SimDialog* SimMachine::DialogOf(plat::Window window) {
   for (auto& dialog : dialogs) {
     if (dialog.get() == window) return dialog.get();

@@ -12,6 +12,7 @@
 #define PLATFORM_SIM_SIM_MACHINE_H_
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -101,8 +102,6 @@ class SimDialog {
   bool visible = false;
   intptr_t result = 0;
   plat::Rect rect{0, 0, 400, 300};
-  // Times plat::PumpMessages ran for this dialog while it was alive.
-  int pumps = 0;
 
   SimControl* Find(int id);
   bool Has(int id) { return Find(id) != nullptr; }
@@ -177,6 +176,11 @@ class SimMachine {
   // them; a dialog whose resource is missing cannot be made.
   std::map<int, DialogResource> dialogResources;
 
+  // What the user does while the program pumps its messages (a click on
+  // a modeless dialog, a file changed under a running copy); called at
+  // every plat::PumpMessages.
+  std::function<void()> onPump;
+
   ScriptedUser user{*this};
   // Every dialog made during the run, in order of creation; kept after it
   // closes so tests can look at it.
@@ -192,25 +196,7 @@ class SimMachine {
   // The dialog most recently made and not yet ended, nullptr when none is.
   SimDialog* OpenDialog();
 
-  // What the user does at the Nth (1-based) plat::PumpMessages for a live
-  // dialog of `resourceId`, counted from that dialog's creation: a click
-  // while an engine runs inside the modeless dialog (a question it raises is
-  // one of the script's). Unlike the script, an action that never comes is
-  // no complaint.
-  void DuringPump(int resourceId, int nth,
-                  std::function<void(SimDialog&)> action) {
-    pumpActions_.push_back({resourceId, nth, std::move(action)});
-  }
-  // Called by plat::PumpMessages.
-  void Pump(plat::Window window);
-
  private:
-  struct PumpAction {
-    int resourceId;
-    int nth;
-    std::function<void(SimDialog&)> action;
-  };
-  std::vector<PumpAction> pumpActions_;
   std::map<char, Drive> drives_;
   std::string hostTemp_;
   SimMachine* previous_ = nullptr;

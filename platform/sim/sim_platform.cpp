@@ -287,7 +287,9 @@ unsigned long CurrentThread() { return 1; }
 void AttachInput(unsigned long, unsigned long, int) {}
 void SetForeground(Window) {}
 
-void PumpMessages(Window window) { M().Pump(window); }
+void PumpMessages(Window) {
+  if (M().onPump) M().onPump();
+}
 
 }  // namespace plat
 

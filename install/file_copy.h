@@ -1,0 +1,94 @@
+// The copy stage: uinst.exe and the file groups of the selected install
+// type, copied block by block with a CRC-32 check, the progress bar of the
+// progress dialog moved as they go.
+//
+// A file group is a script key whose value lists entries, separated by
+// commas:
+//   [medium ":"] source [":" ["+"] destination] ["=" size ["=" checksum]]
+// medium   one character naming the key MEDIAn of the disc the file is on
+//          (medium 0 without it)
+// source   the file relative to the source folder; the destination,
+//          relative to the target directory, is the source's name unless
+//          given; "+" appends the source to the destination (a file split
+//          into pieces)
+// size     KiB, counted by the install type's total; "-" marks a directory
+//          to create (a source beginning with '<' is expanded into an
+//          absolute path)
+// checksum the file's CRC-32 as "%X" prints it; none when empty
+//
+// Paths have at most 259 bytes. An entry whose source or destination path
+// would be longer fails the stage before anything is made for it: its file
+// could not be opened on the system either.
+#ifndef INSTALL_FILE_COPY_H_
+#define INSTALL_FILE_COPY_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#include "base/install_state.h"
+#include "platform/platform.h"
+
+enum CopyMode {
+  Plain = 0,    // created or emptied; nothing logged, counted or pumped
+  NewFile = 1,  // created or emptied and logged ("F"); counted and pumped
+  Append = 2,   // appended to an existing file; counted and pumped
+};
+
+// Every copy goes through one static buffer of this size (2096 KiB); it is
+// also the most a copy reads before it pumps the dialog's messages again.
+constexpr size_t kCopyBlockSize = 2146304;
+
+// Controls of the progress dialog (IDC_PROGRESS and IDC_CURRENT_FILE of the
+// resources, which this layer does not include).
+constexpr int kCopyProgressBar = 1000;
+constexpr int kCopyCurrentFile = 1009;
+
+// The longest path, without its NUL.
+constexpr size_t kPathMax = 259;
+
+// The selected install type's total in KiB, at least 1.
+extern int CopyProgressTotal;
+// KiB copied so far; kNothingCounted while uinst.exe is copied.
+extern int CopyProgressDone;
+constexpr int kNothingCounted = -1;
+
+// Puts the stage's state (the media drive included) back to its start.
+void ResetCopyState();
+
+// The copy stage for install type `typeIndex`, shown in `window`. Reports
+// through InstallStatus, ErrorClass and ErrorText. Returns 0 when every
+// entry was handled, 1 after a failure or a cancel at the media prompt, -1
+// when InstallStatus was already set before an entry.
+int CopyFileGroups(plat::Window window, int typeIndex);
+
+// One entry of a file group, each field cut to its room.
+struct GroupEntry {
+  char mediumKey[8];   // "MEDIA0,"
+  // The source with its destination, if any; longer texts are cut, and
+  // then their paths cannot fit either.
+  char source[kTextSize];
+  bool sourceCut;
+  char size[20];       // "-" and digits; further digits are dropped
+  char checksum[20];   // a longer text never matches a CRC's 8 digits
+};
+// Parses the entry at `position` and returns where the next one begins.
+const char* ParseGroupEntry(const char* position, GroupEntry* entry);
+
+// out (kTextSize bytes) = SourceDir, the subfolder and the source, each joined
+// with a backslash. A subfolder "..\x" goes up from SourceDir first.
+// 0, or -1 when the path is longer than kPathMax.
+int BuildSourcePath(char* out, const char* source, const char* subfolder);
+
+// Copies `source` to `destination` as `mode` says. A non-empty `checksum`
+// must equal the CRC-32 of the bytes copied. The destination gets the
+// source's modification time as its access and modification times.
+// 0 on success; -1 with ErrorText and ErrorClass set. A cancel seen after a
+// block ends the copy early with 0: the stage stops at its next check.
+int CopyFileChecked(const char* source, const char* destination,
+                    plat::Window window, CopyMode mode, const char* checksum);
+
+// Counts `bytes` as copied (KiB, rounded up) and moves the progress bar
+// to the percentage of the total (0 while nothing is counted).
+void AdvanceCopyProgress(plat::Window window, int64_t bytes);
+
+#endif  // INSTALL_FILE_COPY_H_
