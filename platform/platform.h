@@ -60,6 +60,58 @@ int QueryVersion(VersionInfo* info);
 Handle CreateNamedMutex(const char* name, bool* alreadyExisted);
 void CloseKernelHandle(Handle handle);
 
+// ---- run-time libraries and the process list -------------------------------
+// A library loaded by name (HMODULE) and a function looked up in it by
+// name (GetProcAddress), for functions that not every system has.
+typedef void* Library;
+typedef void* LibraryFunctionAddress;
+// nullptr when the library cannot be loaded.
+Library LoadLibraryNamed(const char* name);
+// nullptr when the library has no function of that exact name.
+LibraryFunctionAddress LibraryFunction(Library library, const char* name);
+void ReleaseLibrary(Library library);
+
+// Calls through looked-up functions, each made with the function's own
+// type. The caller chooses which function it hands over.
+//
+// EnumProcesses: fills `ids` (room for `bytes`) with the ids of all
+// processes; 1 and the bytes used in *returned, 0 on failure.
+int CallEnumProcesses(LibraryFunctionAddress function, uint32_t* ids,
+                      uint32_t bytes, uint32_t* returned);
+// A module handle of another process (HMODULE).
+typedef void* Module;
+// EnumProcessModules: the process's first modules into `modules` (room for
+// `bytes`); 1 on success, 0 on failure.
+int CallEnumProcessModules(LibraryFunctionAddress function, Handle process,
+                           Module* modules, uint32_t bytes, uint32_t* needed);
+// GetModuleBaseNameA: the module's file name into `name` of `size` bytes;
+// its length, 0 on failure.
+uint32_t CallGetModuleBaseName(LibraryFunctionAddress function, Handle process,
+                               Module module, char* name, uint32_t size);
+// CreateToolhelp32Snapshot: nullptr on failure; closed with
+// CloseKernelHandle.
+Handle CallCreateSnapshot(LibraryFunctionAddress function, uint32_t flags,
+                          uint32_t processId);
+// What a process entry of a snapshot tells.
+struct ProcessEntry {
+  uint32_t processId;
+  char exeName[260];
+};
+// Process32First or Process32Next (the ANSI ones, which share one type):
+// 1 with the entry, 0 when there is none.
+int CallProcessEntry(LibraryFunctionAddress function, Handle snapshot,
+                     ProcessEntry* entry);
+// VDMEnumTaskWOWEx: calls `callback` with each 16-bit task of the virtual
+// DOS machine process `processId` (its task handle and file name) until
+// the callback returns nonzero. Returns what the function returns.
+typedef int (*TaskCallback)(uint16_t task, const char* fileName,
+                            void* context);
+int CallVdmEnumTasks(LibraryFunctionAddress function, uint32_t processId,
+                     TaskCallback callback, void* context);
+// OpenProcess, not inheritable; nullptr on failure, else closed with
+// CloseKernelHandle.
+Handle OpenProcessById(unsigned access, uint32_t processId);
+
 // ---- memory ---------------------------------------------------------------
 // The few long-lived heap blocks go through here so tests can refuse them.
 void* AllocateBlock(size_t size);
@@ -127,6 +179,15 @@ struct FoundFile {
 Search FindFirst(const char* pattern, FoundFile* found);
 int FindNext(Search search, FoundFile* found);
 void FindEnd(Search search);
+
+// ---- deletion at the next start --------------------------------------------
+// The short (8.3) form of the existing `path` into `buffer` of `size` bytes.
+// Returns its length; 0 when the path does not exist or its short form does
+// not fit.
+size_t ShortPathOf(const char* path, char* buffer, size_t size);
+// Asks the system to delete the file at its next start (a delayed move
+// without a new name; the NT family's way). 0 when the request is taken.
+int ScheduleRemovalAtReboot(const char* path);
 
 // ---- drives and folders ----------------------------------------------------
 // Drive types with their Win32 values.

@@ -156,10 +156,11 @@ struct OpenSearch {
   size_t next = 0;
 };
 
-// Windows matching: "*.*" matches every name, also names without a dot.
+// Windows matching: "*.*" matches every name, also names without a dot;
+// a backslash byte (the second byte of ソ) escapes nothing.
 bool NameMatches(const std::string& pattern, const char* name) {
   if (pattern == "*.*") return true;
-  return fnmatch(pattern.c_str(), name, FNM_CASEFOLD) == 0;
+  return fnmatch(pattern.c_str(), name, FNM_CASEFOLD | FNM_NOESCAPE) == 0;
 }
 
 }  // namespace

@@ -31,6 +31,8 @@ enum class Fault {
   kFileSize,
   kMutexCreate,
   kFreeSpace,
+  kVersion,
+  kWindowsDirectory,
   kFileRead,
   kFileWrite,
   kFileTimes,
@@ -42,6 +44,7 @@ enum class Fault {
   kRegistrySet,
   kComInit,
   kShortcutSave,
+  kProcessSnapshot,
   kCount
 };
 
@@ -65,6 +68,20 @@ struct ShortcutRecord {
   int showCommand = 0;
 };
 
+// A running process: the name the system reports for it (a toolhelp
+// entry's file name, PSAPI's module base name) and, for an NTVDM.EXE, the
+// 16-bit tasks inside it.
+struct SimTask {
+  uint16_t handle;
+  std::string fileName;
+};
+struct SimProcess {
+  uint32_t id;
+  std::string name;
+  bool openable = true;  // false: OpenProcess is refused (no rights)
+  std::vector<SimTask> tasks{};
+};
+
 struct Drive {
   std::string hostRoot;  // host folder that stands for the drive's root
   int type = plat::kDriveFixed;
@@ -80,6 +97,7 @@ struct SimControl {
   bool autoCheck = false;
   int checked = 0;
   int position = 0;  // progress bars
+  std::vector<int> positions{};  // every position set, in order
 };
 
 // A dialog resource of the program under test: its caption at load and its
@@ -154,6 +172,8 @@ class SimMachine {
   plat::VersionInfo version{6, 1, 2};
   std::map<int, std::string> shellFolders;  // by CSIDL
   std::string windowsDirectory = "C:\\WINDOWS";
+  // Files handed to the delayed delete of the NT family, in order.
+  std::vector<std::string> rebootRemovals;
   // Mutex names that exist (held by this process or by others).
   std::set<std::string> mutexes;
   // Registry: every key by its full path with the root's name
@@ -169,8 +189,19 @@ class SimMachine {
   std::map<std::string, ShortcutRecord> shortcuts;
   // COM initialisations not yet undone.
   int comDepth = 0;
-  // Executable file names of running processes.
-  std::vector<std::string> processes;
+  // The process list, in the order the system reports it.
+  std::vector<SimProcess> processes;
+  // Run-time libraries: PSAPI.DLL, VDMDBG.DLL and Kernel32.DLL exist unless
+  // named here (any case); a function named here is missing from its
+  // library. Every load asked for, in order, and those not yet released.
+  std::set<std::string, NoCaseLess> missingLibraries;
+  std::set<std::string> missingFunctions;
+  std::vector<std::string> libraryLoads;
+  int loadedLibraries = 0;
+  // The room in bytes of every process id block handed to EnumProcesses.
+  std::vector<uint32_t> processIdBlocks;
+  // Process and snapshot handles not yet closed.
+  std::set<void*> processHandles;
 
   // The program's dialog resources by ID, as the executable would carry
   // them; a dialog whose resource is missing cannot be made.

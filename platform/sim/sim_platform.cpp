@@ -83,6 +83,7 @@ int ReadEnvironment(const char* name, char* buffer, size_t size) {
 }
 
 int QueryVersion(VersionInfo* info) {
+  if (M().ShouldFail(Fault::kVersion)) return -1;
   *info = M().version;
   return 0;
 }
@@ -93,8 +94,6 @@ Handle CreateNamedMutex(const char* name, bool* alreadyExisted) {
   static char token;
   return &token;
 }
-
-void CloseKernelHandle(Handle) {}
 
 void* AllocateBlock(size_t size) {
   if (M().ShouldFail(Fault::kAllocate)) return nullptr;
@@ -157,6 +156,7 @@ int ShellFolderPath(int csidl, char* buffer) {
 }
 
 size_t WindowsDirectory(char* buffer, size_t size) {
+  if (M().ShouldFail(Fault::kWindowsDirectory)) return 0;
   if (M().windowsDirectory.empty()) return 0;
   CopyOut(buffer, size, M().windowsDirectory);
   return strlen(buffer);
@@ -250,6 +250,7 @@ void CloseItem(Window window, int controlId) {
 void SetProgressPosition(Window window, int controlId, int percent) {
   if (sim::SimControl* control = Control(window, controlId)) {
     control->position = percent;
+    control->positions.push_back(percent);
   }
 }
 

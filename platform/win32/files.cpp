@@ -1,4 +1,4 @@
-// Files, drives and the Windows directory.
+// Files, deletion at the next start, drives and the Windows directory.
 #include "platform/win32/win32_common.h"
 
 namespace plat {
@@ -24,6 +24,18 @@ int64_t ReadFileStart(const char* path, void* buffer, size_t size) {
   }
   CloseHandle(file);
   return static_cast<int64_t>(total);
+}
+
+size_t ShortPathOf(const char* path, char* buffer, size_t size) {
+  char shortPath[MAX_PATH];
+  DWORD n = GetShortPathNameA(path, shortPath, sizeof shortPath);
+  // A cut path would name another file.
+  if (n == 0 || n >= sizeof shortPath || n >= size) return 0;
+  return CopyText(buffer, size, shortPath);
+}
+
+int ScheduleRemovalAtReboot(const char* path) {
+  return MoveFileExA(path, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) ? 0 : -1;
 }
 
 int DriveTypeOf(const char* root) { return static_cast<int>(GetDriveTypeA(root)); }

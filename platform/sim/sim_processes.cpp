@@ -1,0 +1,187 @@
+// The process list of the simulated machine, and the run-time libraries
+// through which the program reads it.
+#include <cstring>
+#include <string>
+
+#include "base/cp932.h"
+#include "platform/platform.h"
+#include "platform/sim/sim_machine.h"
+
+using sim::Fault;
+using sim::SimMachine;
+using sim::SimProcess;
+
+namespace plat {
+namespace {
+
+SimMachine& M() { return *SimMachine::Current(); }
+
+// The libraries the machine has, and the functions each one exports. A
+// function's address is its entry here.
+struct Export {
+  const char* library;
+  const char* function;
+};
+const Export kExports[] = {
+    {"PSAPI.DLL", "EnumProcesses"},
+    {"PSAPI.DLL", "EnumProcessModules"},
+    {"PSAPI.DLL", "GetModuleBaseNameA"},
+    {"VDMDBG.DLL", "VDMEnumTaskWOWEx"},
+    {"KERNEL32.DLL", "CreateToolhelp32Snapshot"},
+    {"KERNEL32.DLL", "Process32First"},
+    {"KERNEL32.DLL", "Process32Next"},
+};
+
+struct LoadedLibrary {
+  std::string name;
+};
+
+// A process handle (one process) or a snapshot (a copy of the list).
+struct KernelObject {
+  uint32_t processId = 0;
+  std::vector<SimProcess> snapshot;
+  size_t next = 0;
+};
+
+bool Is(LibraryFunctionAddress function, const char* name) {
+  const Export* entry = static_cast<const Export*>(function);
+  return entry && strcmp(entry->function, name) == 0;
+}
+
+const SimProcess* FindProcess(uint32_t processId) {
+  for (const SimProcess& process : M().processes) {
+    if (process.id == processId) return &process;
+  }
+  return nullptr;
+}
+
+Handle NewHandle(KernelObject* object) {
+  M().processHandles.insert(object);
+  return object;
+}
+
+KernelObject* Object(Handle handle) {
+  return M().processHandles.count(handle) ? static_cast<KernelObject*>(handle)
+                                          : nullptr;
+}
+
+}  // namespace
+
+Library LoadLibraryNamed(const char* name) {
+  M().libraryLoads.push_back(name);
+  if (M().missingLibraries.count(name)) return nullptr;
+  for (const Export& entry : kExports) {
+    if (EqualsNoCase(entry.library, name)) {
+      ++M().loadedLibraries;
+      return new LoadedLibrary{entry.library};
+    }
+  }
+  return nullptr;
+}
+
+LibraryFunctionAddress LibraryFunction(Library library, const char* name) {
+  const LoadedLibrary* loaded = static_cast<const LoadedLibrary*>(library);
+  if (!loaded || M().missingFunctions.count(name)) return nullptr;
+  for (const Export& entry : kExports) {
+    // Function names are matched exactly, as GetProcAddress does.
+    if (loaded->name == entry.library && strcmp(entry.function, name) == 0) {
+      return const_cast<Export*>(&entry);
+    }
+  }
+  return nullptr;
+}
+
+void ReleaseLibrary(Library library) {
+  if (!library) return;
+  delete static_cast<LoadedLibrary*>(library);
+  --M().loadedLibraries;
+}
+
+int CallEnumProcesses(LibraryFunctionAddress function, uint32_t* ids,
+                      uint32_t bytes, uint32_t* returned) {
+  if (!Is(function, "EnumProcesses")) return 0;
+  M().processIdBlocks.push_back(bytes);
+  uint32_t n = 0;
+  for (const SimProcess& process : M().processes) {
+    if ((n + 1) * sizeof *ids > bytes) break;
+    ids[n++] = process.id;
+  }
+  *returned = n * sizeof *ids;
+  return 1;
+}
+
+int CallEnumProcessModules(LibraryFunctionAddress function, Handle process,
+                           Module* modules, uint32_t bytes, uint32_t* needed) {
+  KernelObject* object = Object(process);
+  if (!Is(function, "EnumProcessModules") || !object) return 0;
+  *needed = sizeof *modules;
+  if (bytes >= sizeof *modules) *modules = object;
+  return 1;
+}
+
+uint32_t CallGetModuleBaseName(LibraryFunctionAddress function, Handle process,
+                               Module module, char* name, uint32_t size) {
+  KernelObject* object = Object(process);
+  if (!Is(function, "GetModuleBaseNameA") || !object || module != object) {
+    return 0;
+  }
+  const SimProcess* found = FindProcess(object->processId);
+  if (!found || found->name.empty()) return 0;
+  return static_cast<uint32_t>(CopyText(name, size, found->name.c_str()));
+}
+
+Handle CallCreateSnapshot(LibraryFunctionAddress function, uint32_t, uint32_t) {
+  if (!Is(function, "CreateToolhelp32Snapshot") ||
+      M().ShouldFail(Fault::kProcessSnapshot)) {
+    return nullptr;
+  }
+  KernelObject* object = new KernelObject;
+  object->snapshot = M().processes;
+  return NewHandle(object);
+}
+
+int CallProcessEntry(LibraryFunctionAddress function, Handle snapshot,
+                     ProcessEntry* entry) {
+  KernelObject* object = Object(snapshot);
+  if (!object) return 0;
+  if (Is(function, "Process32First")) {
+    object->next = 0;
+  } else if (!Is(function, "Process32Next")) {
+    return 0;
+  }
+  if (object->next >= object->snapshot.size()) return 0;
+  const SimProcess& process = object->snapshot[object->next++];
+  entry->processId = process.id;
+  CopyText(entry->exeName, sizeof entry->exeName, process.name.c_str());
+  return 1;
+}
+
+int CallVdmEnumTasks(LibraryFunctionAddress function, uint32_t processId,
+                     TaskCallback callback, void* context) {
+  const SimProcess* process = FindProcess(processId);
+  if (!Is(function, "VDMEnumTaskWOWEx") || !process) return 0;
+  int visited = 0;
+  for (const sim::SimTask& task : process->tasks) {
+    ++visited;
+    if (callback(task.handle, task.fileName.c_str(), context)) break;
+  }
+  return visited;
+}
+
+Handle OpenProcessById(unsigned, uint32_t processId) {
+  const SimProcess* process = FindProcess(processId);
+  if (!process || !process->openable) return nullptr;
+  KernelObject* object = new KernelObject;
+  object->processId = processId;
+  return NewHandle(object);
+}
+
+void CloseKernelHandle(Handle handle) {
+  // Mutex handles are tokens of no weight; only these are counted.
+  if (KernelObject* object = Object(handle)) {
+    M().processHandles.erase(handle);
+    delete object;
+  }
+}
+
+}  // namespace plat

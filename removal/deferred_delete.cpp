@@ -1,0 +1,214 @@
+#include "removal/deferred_delete.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "base/cp932.h"
+#include "base/install_state.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr unsigned kWindows9x = 1;
+const char kIniName[] = "\\wininit.ini";
+const char kTempSuffix[] = ".tmp";
+const char kSection[] = "[rename]";
+const char kEntryFormat[] = "NUL=%s\n";
+// A line arrives in pieces of at most 1023 bytes and a NUL, as fgets gives
+// them; a longer line is read as several.
+constexpr size_t kLineSize = 1024;
+constexpr size_t kReadChunk = 512;
+
+// The ini read as a text file: CR LF arrives as LF.
+class TextReader {
+ public:
+  explicit TextReader(plat::File file) : file_(file) {}
+
+  // The next piece into `line` (kLineSize bytes). False at the end and
+  // after a read error, which failed() then tells.
+  bool ReadLine(char* line) {
+    size_t n = 0;
+    while (n < kLineSize - 1) {
+      int c = TextByte();
+      if (c < 0) break;
+      line[n++] = static_cast<char>(c);
+      if (c == '\n') break;
+    }
+    line[n] = '\0';
+    return n > 0 && !failed_;
+  }
+  bool failed() const { return failed_; }
+
+ private:
+  int RawByte() {
+    if (pending_ >= 0) {
+      int c = pending_;
+      pending_ = -1;
+      return c;
+    }
+    if (at_ == length_) {
+      int64_t got = failed_ ? -1 : plat::FileRead(file_, chunk_, sizeof chunk_);
+      if (got < 0) failed_ = true;
+      if (got <= 0) return -1;
+      at_ = 0;
+      length_ = static_cast<size_t>(got);
+    }
+    return static_cast<unsigned char>(chunk_[at_++]);
+  }
+
+  int TextByte() {
+    int c = RawByte();
+    if (c == '\r') {
+      int next = RawByte();
+      if (next == '\n') return next;
+      pending_ = next;  // a lone CR stays
+    }
+    return c;
+  }
+
+  plat::File file_;
+  char chunk_[kReadChunk];
+  size_t at_ = 0;
+  size_t length_ = 0;
+  int pending_ = -1;
+  bool failed_ = false;
+};
+
+// A file written as text: LF goes out as CR LF.
+class TextWriter {
+ public:
+  explicit TextWriter(plat::File file) : file_(file) {}
+
+  void Write(const char* text) {
+    while (*text) {
+      const char* end = strchr(text, '\n');
+      size_t length = end ? static_cast<size_t>(end - text) : strlen(text);
+      Put(text, length);
+      if (!end) break;
+      Put("\r\n", 2);
+      text = end + 1;
+    }
+  }
+  // Ends a last line that came without its line end, so that what follows
+  // starts a line of its own.
+  void EndLine() {
+    if (!lineEnded_) Write("\n");
+  }
+  bool failed() const { return failed_; }
+
+ private:
+  void Put(const char* bytes, size_t length) {
+    if (length == 0) return;
+    if (plat::FileWrite(file_, bytes, length) != length) failed_ = true;
+    lineEnded_ = bytes[length - 1] == '\n';
+  }
+
+  plat::File file_;
+  bool lineEnded_ = true;
+  bool failed_ = false;
+};
+
+// "[rename]", the entry and one empty line.
+void WriteSectionBlock(TextWriter& out, const char* entry) {
+  out.Write(kSection);
+  out.Write("\n");
+  out.Write(entry);
+  out.Write("\n");
+}
+
+void CreateIni(const char* iniPath, const char* entry) {
+  plat::File file = plat::FileOpen(iniPath, plat::OpenMode::kCreate);
+  if (!file) return;
+  TextWriter out(file);
+  WriteSectionBlock(out, entry);
+  plat::FileClose(file);
+  if (out.failed()) plat::RemoveFile(iniPath);
+}
+
+enum class Section { kBefore, kInside, kDone };
+
+}  // namespace
+
+void ScheduleDeleteAtReboot(const char* path) {
+  plat::VersionInfo version{0, 0, 0};
+  // An unanswered query counts as the NT family, whose delayed move an
+  // older system merely refuses.
+  if (plat::QueryVersion(&version) != 0) version.platformId = 0;
+  if (version.platformId != kWindows9x) {
+    plat::ScheduleRemovalAtReboot(path);
+    return;
+  }
+  // The start-up step of 9x knows short names only; a file without one is
+  // missing or out of reach, and there is nothing to enter.
+  char shortPath[kPathSize];
+  if (plat::ShortPathOf(path, shortPath, sizeof shortPath) == 0) return;
+  // Without the Windows directory no wininit.ini is written elsewhere.
+  char ini[kPathSize];
+  size_t length = plat::WindowsDirectory(ini, sizeof ini);
+  if (length == 0 || length + strlen(kIniName) >= sizeof ini) return;
+  AppendText(ini, sizeof ini, kIniName);
+  AddRenameEntry(ini, shortPath);
+}
+
+void AddRenameEntry(const char* iniPath, const char* shortPath) {
+  char entry[kLineSize];
+  FormatText(entry, sizeof entry, kEntryFormat, shortPath);
+  plat::File ini = plat::FileOpen(iniPath, plat::OpenMode::kRead);
+  if (!ini) {
+    CreateIni(iniPath, entry);
+    return;
+  }
+  char tempPath[kTextSize];
+  CopyText(tempPath, sizeof tempPath, iniPath);
+  AppendText(tempPath, sizeof tempPath, kTempSuffix);
+  plat::File temp = plat::FileOpen(tempPath, plat::OpenMode::kCreate);
+  if (!temp) {
+    plat::FileClose(ini);
+    return;
+  }
+
+  TextReader in(ini);
+  TextWriter out(temp);
+  Section state = Section::kBefore;
+  bool empty = true;
+  bool present = false;
+  char line[kLineSize];
+  while (in.ReadLine(line)) {
+    empty = false;
+    if (state == Section::kBefore) {
+      if (StartsWithNoCase(line, kSection)) state = Section::kInside;
+    } else if (state == Section::kInside) {
+      if (strcmp(line, entry) == 0) {
+        present = true;
+        break;
+      }
+      // The section ends at its first empty line or at the next header.
+      if (line[0] == '\n' || line[0] == '[') {
+        out.Write(entry);
+        state = Section::kDone;
+      }
+    }
+    out.Write(line);
+  }
+  if (!present && !in.failed()) {
+    if (empty) {
+      WriteSectionBlock(out, entry);
+    } else if (state == Section::kInside) {
+      out.EndLine();
+      out.Write(entry);
+    } else if (state == Section::kBefore) {
+      out.EndLine();
+      WriteSectionBlock(out, entry);
+    }
+  }
+  plat::FileClose(temp);
+  plat::FileClose(ini);
+  // An entry already there, or a copy that is not whole, leaves the ini
+  // as it was.
+  if (present || in.failed() || out.failed()) {
+    plat::RemoveFile(tempPath);
+    return;
+  }
+  plat::RemoveFile(iniPath);
+  plat::RenameFile(tempPath, iniPath);
+}
