@@ -1,4 +1,5 @@
-# Cross build of setup.exe with MinGW-w64, and the end-to-end test tools.
+# Cross build of setup.exe and the publisher's tool with MinGW-w64, and the
+# end-to-end test tools.
 enable_language(RC)
 enable_testing()
 
@@ -9,7 +10,13 @@ file(GLOB WIN32_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/win32/*.c
 configure_file(${CMAKE_SOURCE_DIR}/resources/setup.manifest.in
                ${CMAKE_BINARY_DIR}/setup.manifest @ONLY)
 
-add_executable(setup WIN32 ${BASE_SOURCES} ${CORE_SOURCES} ${WIN32_SOURCES}
+# The core is compiled once: setup.exe takes every object, the publisher's
+# tool links them as a library and so only what it calls (no platform).
+add_library(setup_core_objects OBJECT ${BASE_SOURCES} ${CORE_SOURCES})
+target_include_directories(setup_core_objects PRIVATE ${CMAKE_SOURCE_DIR})
+add_library(setup_core STATIC $<TARGET_OBJECTS:setup_core_objects>)
+
+add_executable(setup WIN32 $<TARGET_OBJECTS:setup_core_objects> ${WIN32_SOURCES}
                ${CMAKE_SOURCE_DIR}/resources/setup.rc)
 target_include_directories(setup PRIVATE ${CMAKE_SOURCE_DIR}
                            ${CMAKE_BINARY_DIR})
@@ -26,6 +33,7 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/tests/e2e/CMakeLists.txt)
   add_subdirectory(tests/e2e)
 endif()
 add_subdirectory(tests/wine)
+add_subdirectory(tools)
 
 # The built executable carries the dialogs of resources/setup.rc (as this
 # build's windres reads it), the version block and the manifest of its

@@ -43,6 +43,6 @@ sim::SimMachine& FuzzMachine() {
   for (const auto& file : files) std::filesystem::remove(file, ignored);
   // Message boxes pile up over millions of inputs otherwise.
   g_machine->user.messages.clear();
-  g_machine->user.unexpected.clear();
+  g_machine->user.violations.clear();
   return *g_machine;
 }

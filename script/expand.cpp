@@ -9,13 +9,13 @@
 #include "script/setup_script.h"
 
 const Variable VariableTable[kVariableCount] = {
-    {"STARTMENU", InstallContext.StartMenuDir},
-    {"MENUDIR", InstallContext.MenuDir},
-    {"PROGRAMFILES", InstallContext.ProgramFilesDir},
-    {"SELECTDIR", InstallContext.SelectDir},
-    {"TARGETDIR", InstallContext.TargetDir},
-    {"SAVEGAME", InstallContext.SaveGameDir},
-    {"APPDATA", InstallContext.AppDataDir},
+    {kVariableNames[0], InstallContext.StartMenuDir},
+    {kVariableNames[1], InstallContext.MenuDir},
+    {kVariableNames[2], InstallContext.ProgramFilesDir},
+    {kVariableNames[3], InstallContext.SelectDir},
+    {kVariableNames[4], InstallContext.TargetDir},
+    {kVariableNames[5], InstallContext.SaveGameDir},
+    {kVariableNames[6], InstallContext.AppDataDir},
 };
 
 namespace {

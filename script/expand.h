@@ -20,8 +20,11 @@ struct Variable {
   char* value;
 };
 constexpr int kVariableCount = 7;
-// STARTMENU, MENUDIR, PROGRAMFILES, SELECTDIR, TARGETDIR, SAVEGAME, APPDATA,
-// searched in this order.
+// Their names, searched in this order (also for the publisher's tool, which
+// warns about references to names that are neither these nor keys).
+constexpr const char* kVariableNames[kVariableCount] = {
+    "STARTMENU", "MENUDIR", "PROGRAMFILES", "SELECTDIR",
+    "TARGETDIR", "SAVEGAME", "APPDATA"};
 extern const Variable VariableTable[kVariableCount];
 
 // References nested deeper than this yield nothing, which ends a cycle.

@@ -27,7 +27,7 @@ declare -A allowed=(
   [tests/wine]="tests/support platform base"
 )
 test_extra="tests/support platform/sim resources"
-win32_ok="platform/win32 app tests/e2e tests/wine"
+win32_ok="platform/win32 app tests/e2e tests/wine tools/win32"
 
 # The layer of a path: the longest key of `allowed` that prefixes it.
 layer_of() {

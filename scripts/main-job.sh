@@ -1,6 +1,6 @@
 #!/bin/bash
 # The main job: the bundled sample game's disc, built from sample/ (its
-# setup.dat made by mksetupdat from sample/setup.txt), mounted as CD-ROM
+# setup.dat made by setupdat from sample/setup.txt), mounted as CD-ROM
 # drive E: under Wine; setup.exe installs the game from it with the full
 # install type. Prints the transcript of every window seen, saves a
 # screenshot of the options dialog as build/win64/e2e/main-job.png and ends
@@ -19,7 +19,7 @@ if [ "${1:-}" != "--no-build" ]; then
   bash scripts/build-all.sh || exit 1
 fi
 
-for need in build/win64/setup.exe build/win64/tests/e2e/uia.exe build/native/tools/mksetupdat; do
+for need in build/win64/setup.exe build/win64/tests/e2e/uia.exe build/native/tools/setupdat; do
   [ -e "$need" ] || { echo "main-job: $need is missing; build first (bash scripts/build-all.sh)" >&2; exit 1; }
 done
 

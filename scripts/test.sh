@@ -23,7 +23,11 @@ passed=0
 failed=0
 for log in "$logs"/*; do
   line=$(grep -E '(tests|targets) passed, [0-9]+ (tests? )?failed out of [0-9]+' "$log" | tail -1)
-  [ -n "$line" ] || { status=1; continue; }
+  if [ -z "$line" ]; then
+    echo "test command: no summary from the $(basename "$log") run"
+    status=1
+    continue
+  fi
   total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
   bad=$(sed -E 's/.*passed, ([0-9]+) (tests? )?failed.*/\1/' <<<"$line")
   passed=$((passed + total - bad))

@@ -1,16 +1,23 @@
-// Turns a readable setup script into setup.dat bytes, for mksetupdat.
-//
-// The text is UTF-8, one "KEY,VALUE" entry a line; blank lines and lines
-// beginning with '#' are skipped. Each entry is converted to code page 932
-// and written NUL-terminated, then the empty entry that ends the list and,
-// from SETUPVER 12 on, the CRC-32 of all of it, least significant byte
-// first. Values are otherwise taken as written: "\n" stays backslash and n.
+// Turns the publisher's source into setup.dat bytes: checks the script as
+// the installer will read it, fills in the size and checksum of file
+// entries written without them from the files on the media, converts every
+// entry to code page 932 and writes it NUL-terminated, then the empty entry
+// that ends the list and, from SETUPVER 12 on, the CRC-32 trailer.
 #ifndef TOOLS_SETUP_DAT_WRITER_H_
 #define TOOLS_SETUP_DAT_WRITER_H_
 
+#include <cstdio>
 #include <string>
+#include <vector>
+
+#include "tools/script_entries.h"
 
 struct SetupDatOptions {
+  // One folder per medium, in the script's media order (media_folders.h).
+  std::vector<std::string> media;
+  // Where the progress bar of large media goes (if it is a terminal).
+  FILE* progress = nullptr;
+  // For the installer's tests only.
   bool noTrailer = false;    // never write the trailer
   bool badTrailer = false;   // write it, whatever the version, one bit wrong
   bool noEndMarker = false;  // leave out the empty entry
@@ -19,7 +26,7 @@ struct SetupDatOptions {
 struct SetupDatResult {
   bool ok = false;
   std::string bytes;  // the file, when ok
-  std::string error;  // what is wrong and on which line, when not
+  Diagnostics diagnostics;  // by source line; warnings also when ok
 };
 
 SetupDatResult BuildSetupDat(const std::string& text,

@@ -9,7 +9,7 @@
 # after %WORK% has been replaced by the Windows path of the scenario's work
 # folder (drive D: is the work root, so that is D:\<scenario>).
 #
-#   setupdat DIR|FILE.dat [mksetupdat options]    build a setup.dat from the
+#   setupdat DIR|FILE.dat [build options]         build a setup.dat from the
 #     KEY,VALUE                                   UTF-8 lines up to "end"
 #     ...                                         (leading blanks dropped)
 #   end
@@ -33,8 +33,8 @@
 #   and %USER% everywhere by the prefix's user name.
 #
 # Environment: E2E_BUILD (default build/win64), E2E_PROGRAM (the setup.exe to
-# test), E2E_UIA (uia.exe), E2E_MKSETUPDAT (the publisher tool, default
-# build/native/tools/mksetupdat), E2E_TIMEOUT (seconds for the whole
+# test), E2E_UIA (uia.exe), E2E_SETUPDAT (the publisher tool, default
+# build/native/tools/setupdat), E2E_TIMEOUT (seconds for the whole
 # scenario, default 50; a scenario that runs longer is killed with its Wine
 # processes and its Xvfb).
 #
@@ -50,7 +50,7 @@ scenario=$(basename "$scenario_file"); scenario=${scenario%.*}
 
 E2E_PROGRAM=${E2E_PROGRAM:-$E2E_BUILD/setup.exe}
 E2E_UIA=${E2E_UIA:-$E2E_BUILD/tests/e2e/uia.exe}
-E2E_MKSETUPDAT=${E2E_MKSETUPDAT:-$REPO_ROOT/build/native/tools/mksetupdat}
+E2E_SETUPDAT=${E2E_SETUPDAT:-$REPO_ROOT/build/native/tools/setupdat}
 E2E_TIMEOUT=${E2E_TIMEOUT:-50}
 work="$E2E_DIR/work/$scenario"
 work_win="D:\\$scenario"
@@ -93,8 +93,8 @@ needs_program=0; needs_mksetupdat=0; progman=1
 [ -f "$E2E_UIA" ] || e2e_die "no $E2E_UIA: build the win64 preset first (cmake --build --preset win64)"
 [ $needs_program = 0 ] || [ -f "$E2E_PROGRAM" ] ||
   e2e_die "no $E2E_PROGRAM: build the win64 preset first"
-[ $needs_mksetupdat = 0 ] || [ -x "$E2E_MKSETUPDAT" ] ||
-  e2e_die "no $E2E_MKSETUPDAT: build the native preset first (cmake --build --preset native)"
+[ $needs_mksetupdat = 0 ] || [ -x "$E2E_SETUPDAT" ] ||
+  e2e_die "no $E2E_SETUPDAT: build the native preset first (cmake --build --preset native)"
 
 # ---- the run ----------------------------------------------------------------
 t_start=$(e2e_now)
@@ -223,8 +223,8 @@ run_host() {
         case "$w" in from=*) src="$REPO_ROOT/${w#from=}" ;; *) opts+=("$w") ;; esac
       done
       [ -f "$src" ] || { fail "no $src"; return 1; }
-      "$E2E_MKSETUPDAT" "${opts[@]}" "$src" "$dest" >"$work/.mksetupdat.log" 2>&1 ||
-        { cat "$work/.mksetupdat.log"; fail "mksetupdat failed"; return 1; } ;;
+      "$E2E_SETUPDAT" build "${opts[@]}" "$src" -o "$dest" >"$work/.setupdat.log" 2>&1 ||
+        { cat "$work/.setupdat.log"; fail "setupdat build failed"; return 1; } ;;
     file)
       local dest=$(host_path "${words[1]}")
       mkdir -p "$(dirname "$dest")"

@@ -1,0 +1,31 @@
+// The commands of setupdat. Each takes the arguments after its name,
+// prints its output to `out` and every error to `err`, and returns its
+// exit code. setupdat.cpp holds their help and the dispatch.
+#ifndef TOOLS_COMMANDS_H_
+#define TOOLS_COMMANDS_H_
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/dat_readers.h"
+#include "tools/exit_codes.h"
+
+struct CommandIo {
+  FILE* out;
+  FILE* err;
+};
+
+using Args = std::vector<std::string>;
+
+ExitCode RunBuild(const Args& args, const CommandIo& io);
+ExitCode RunVerify(const Args& args, const CommandIo& io);
+ExitCode RunDump(const Args& args, const CommandIo& io);
+
+// Everything setupdat prints of itself begins with its name.
+void PrintError(const CommandIo& io, const std::string& text);
+// "FILE: offset N: text", one line each.
+void PrintDatProblems(const CommandIo& io, const std::string& file,
+                      const std::vector<DatProblem>& problems);
+
+#endif  // TOOLS_COMMANDS_H_

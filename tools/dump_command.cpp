@@ -1,0 +1,87 @@
+// setupdat dump FILE: setup.dat as source text, uinst.dat one record a line.
+#include <algorithm>
+#include <cctype>
+
+#include "tools/command_line.h"
+#include "tools/commands.h"
+#include "tools/files.h"
+#include "tools/source_text.h"
+#include "tools/text_codec.h"
+
+namespace {
+
+// The installer's own rule: a name that begins with "uinst" is the
+// uninstaller's, and so is its log.
+bool IsUninstallLogName(const std::string& path) {
+  size_t slash = path.find_last_of("/\\");
+  std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  const std::string prefix = "uinst";
+  if (name.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    if (tolower(static_cast<unsigned char>(name[i])) != prefix[i]) return false;
+  }
+  return true;
+}
+
+std::vector<DatProblem> DumpSetupDat(const std::string& bytes, FILE* out) {
+  SetupDatContents contents = ReadSetupDat(bytes);
+  std::string line, why;
+  for (const ScriptEntry& entry : contents.entries) {
+    if (!EntryToLine(entry.text, &line, &why)) {
+      contents.problems.push_back(
+          {entry.where, "this entry has no source line that builds it again: " + why});
+    }
+    fprintf(out, "%s\n", line.c_str());
+  }
+  return contents.problems;
+}
+
+std::vector<DatProblem> DumpUninstallLog(const std::string& bytes, FILE* out) {
+  UninstallLogContents log = ReadUninstallLog(bytes);
+  std::string text;
+  for (const LogRecord& record : log.records) {
+    size_t bad = 0;
+    if (!Cp932ToUtf8(record.text, false, &text, &bad)) {
+      log.problems.push_back({record.offset + 1 + bad, "no code page 932 character here"});
+    }
+    const char type = isprint(static_cast<unsigned char>(record.type)) ? record.type : '?';
+    fprintf(out, "%c %s\n", type, text.c_str());
+  }
+  return log.problems;
+}
+
+}  // namespace
+
+void PrintError(const CommandIo& io, const std::string& text) {
+  fprintf(io.err, "setupdat: %s\n", text.c_str());
+}
+
+void PrintDatProblems(const CommandIo& io, const std::string& file,
+                      const std::vector<DatProblem>& problems) {
+  for (const DatProblem& p : problems) {
+    fprintf(io.err, "%s: offset %s: %s\n", file.c_str(), std::to_string(p.offset).c_str(),
+            p.text.c_str());
+  }
+}
+
+ExitCode RunDump(const Args& args, const CommandIo& io) {
+  ParsedArgs parsed;
+  std::string problem;
+  if (!ParseArgs(args, {}, &parsed, &problem) || parsed.positional.size() != 1) {
+    PrintError(io, "dump: " + (problem.empty() ? "expected one FILE" : problem));
+    return kExitUsage;
+  }
+  const std::string file = parsed.positional[0];
+  std::string bytes;
+  if (!ReadWholeFile(file, &bytes)) {
+    PrintError(io, "cannot read " + file);
+    return kExitIo;
+  }
+  std::vector<DatProblem> problems = IsUninstallLogName(file)
+                                         ? DumpUninstallLog(bytes, io.out)
+                                         : DumpSetupDat(bytes, io.out);
+  std::stable_sort(problems.begin(), problems.end(),
+            [](const DatProblem& a, const DatProblem& b) { return a.offset < b.offset; });
+  PrintDatProblems(io, file, problems);
+  return problems.empty() ? kExitOk : kExitDamaged;
+}

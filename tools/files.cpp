@@ -1,0 +1,77 @@
+#include "tools/files.h"
+
+#include "script/crc32.h"
+#include "tools/host.h"
+
+namespace {
+
+constexpr size_t kReadBlock = 1u << 20;
+// Below this a check takes a moment and gets no bar.
+constexpr unsigned long long kProgressMinBytes = 64ull << 20;
+constexpr int kBarWidth = 40;
+constexpr unsigned long long kMiB = 1ull << 20;
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, std::string* bytes) {
+  FILE* file = host::OpenFile(path, "rb");
+  if (!file) return false;
+  bytes->clear();
+  std::vector<char> block(kReadBlock);
+  size_t got;
+  while ((got = fread(block.data(), 1, block.size(), file)) > 0) bytes->append(block.data(), got);
+  bool ok = !ferror(file);
+  fclose(file);
+  return ok;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes) {
+  FILE* file = host::OpenFile(path, "wb");
+  if (!file) return false;
+  bool ok = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  ok = fclose(file) == 0 && ok;
+  if (!ok) host::RemoveFile(path);
+  return ok;
+}
+
+FileMeasurer::FileMeasurer(FILE* terminal, unsigned long long total)
+    : terminal_(terminal),
+      shown_(terminal && total >= kProgressMinBytes && host::IsTerminal(terminal)),
+      total_(total),
+      buffer_(kReadBlock) {}
+
+FileMeasurer::~FileMeasurer() {
+  if (shown_ && drawnPercent_ >= 0) {
+    fprintf(terminal_, "\r%*s\r", kBarWidth + 32, "");
+    fflush(terminal_);
+  }
+}
+
+bool FileMeasurer::Measure(const std::string& path, FileFacts* facts) {
+  FILE* file = host::OpenFile(path, "rb");
+  if (!file) return false;
+  *facts = FileFacts();
+  size_t got;
+  while ((got = fread(buffer_.data(), 1, buffer_.size(), file)) > 0) {
+    facts->crc = Crc32(facts->crc, buffer_.data(), got);
+    facts->bytes += got;
+    done_ += got;
+    Draw();
+  }
+  bool ok = !ferror(file);
+  fclose(file);
+  return ok;
+}
+
+void FileMeasurer::Draw() {
+  if (!shown_) return;
+  unsigned long long done = done_ < total_ ? done_ : total_;
+  int percent = static_cast<int>(done * 100 / total_);
+  if (percent == drawnPercent_) return;
+  drawnPercent_ = percent;
+  int filled = percent * kBarWidth / 100;
+  fprintf(terminal_, "\r[%s%s] %3d%%  %s/%s MiB", std::string(filled, '#').c_str(),
+          std::string(kBarWidth - filled, '.').c_str(), percent,
+          std::to_string(done / kMiB).c_str(), std::to_string(total_ / kMiB).c_str());
+  fflush(terminal_);
+}

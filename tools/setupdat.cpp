@@ -1,0 +1,115 @@
+#include "tools/setupdat.h"
+
+#include "tools/commands.h"
+
+namespace {
+
+// The help texts stay ASCII: sources are compiled to code page 932, the
+// tool prints UTF-8.
+const char kOverview[] =
+    "usage: setupdat COMMAND ARGUMENTS...\n"
+    "The publisher's tool for the installer's setup.dat.\n"
+    "\n"
+    "Commands:\n"
+    "%s"
+    "\n"
+    "\"setupdat COMMAND --help\" tells more of each.\n"
+    "\n"
+    "Exit codes:\n"
+    "  0  done (warnings may have been printed)\n"
+    "  1  build refused the source; nothing was written\n"
+    "  2  the command line is wrong\n"
+    "  3  a file could not be read or written\n"
+    "  4  the file given to dump or verify is damaged\n"
+    "  5  verify found a file missing or unlike its entry\n"
+    "Errors and warnings go to standard error.\n";
+
+const char kBuildHelp[] =
+    "usage: setupdat build SOURCE -o setup.dat [--media DIR ...]\n"
+    "\n"
+    "SOURCE is UTF-8 text, one KEY,VALUE entry a line in the order they go\n"
+    "into setup.dat; blank lines and lines beginning with # are skipped. The\n"
+    "entries are converted to code page 932 and followed by the end marker\n"
+    "and, from SETUPVER 12 on, the CRC-32 trailer.\n"
+    "\n"
+    "A file entry of a group written without \"=\" (a.bin, or\n"
+    "1:pack\\b.dat:data\\b.dat) gets its size in KiB and its CRC-32 from the\n"
+    "file on its medium:\n"
+    "  --media DIR  a folder holding what a medium holds; one per medium, in\n"
+    "               the order 0, then each MEDIAx of the script by x. Files\n"
+    "               of medium 0 are looked up under INSTFROM, the others at\n"
+    "               the root, as the installer does.\n"
+    "Without --media only the last entry of a group may go without \"=\".\n"
+    "\n"
+    "Each error is shown as SOURCE:LINE: reason, and then nothing is written.\n"
+    "Warnings (a reference to an unknown <NAME>, ...) do not stop the build.\n";
+
+const char kVerifyHelp[] =
+    "usage: setupdat verify setup.dat --media DIR ...\n"
+    "\n"
+    "Checks that every file entry of the groups that the install types name\n"
+    "is on its medium with the size and the CRC-32 that the entry gives.\n"
+    "--media as for build. Every problem is printed; on a terminal a progress\n"
+    "bar shows while large media are read.\n";
+
+const char kDumpHelp[] =
+    "usage: setupdat dump FILE\n"
+    "\n"
+    "Prints a setup.dat as SOURCE text, which builds the same bytes again;\n"
+    "or, when the file name begins with \"uinst\", an uninstall log one record\n"
+    "a line: its type letter, a blank, its text. The output is UTF-8. What\n"
+    "does not fit the file's format is reported with its offset.\n";
+
+struct Command {
+  const char* name;
+  const char* synopsis;  // for the overview
+  const char* help;
+  ExitCode (*run)(const Args& args, const CommandIo& io);
+};
+
+const Command kCommands[] = {
+    {"build", "  build SOURCE -o setup.dat [--media DIR ...]\n"
+              "                 builds setup.dat from its source text\n",
+     kBuildHelp, RunBuild},
+    {"verify", "  verify setup.dat --media DIR ...\n"
+               "                 checks the media against setup.dat\n",
+     kVerifyHelp, RunVerify},
+    {"dump", "  dump FILE      prints setup.dat as source text, or uinst.dat\n",
+     kDumpHelp, RunDump},
+};
+
+bool IsHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }
+
+void PrintOverview(FILE* stream) {
+  std::string synopses;
+  for (const Command& c : kCommands) synopses += c.synopsis;
+  fprintf(stream, kOverview, synopses.c_str());
+}
+
+}  // namespace
+
+int SetupdatMain(const std::vector<std::string>& args, FILE* out, FILE* err) {
+  const CommandIo io{out, err};
+  if (args.empty()) {
+    PrintOverview(err);
+    return kExitUsage;
+  }
+  if (IsHelp(args[0]) || args[0] == "help") {
+    PrintOverview(out);
+    return kExitOk;
+  }
+  for (const Command& command : kCommands) {
+    if (args[0] != command.name) continue;
+    Args rest(args.begin() + 1, args.end());
+    for (const std::string& arg : rest) {
+      if (arg == "--") break;
+      if (IsHelp(arg)) {
+        fputs(command.help, out);
+        return kExitOk;
+      }
+    }
+    return command.run(rest, io);
+  }
+  PrintError(io, "unknown command \"" + args[0] + "\" (setupdat --help)");
+  return kExitUsage;
+}

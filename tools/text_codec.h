@@ -1,0 +1,27 @@
+// UTF-8 text and code page 932 bytes, one character at a time and exact
+// both ways: a character converts only when its bytes read back as the
+// same character, so a text built from a dump is the dumped bytes again.
+#ifndef TOOLS_TEXT_CODEC_H_
+#define TOOLS_TEXT_CODEC_H_
+
+#include <cstddef>
+#include <string>
+
+// UTF-8 to code page 932. False at the first character that is not
+// well-formed UTF-8 or has no exact code page 932 form, with `problem` set
+// ("U+00E9 (é) is not in code page 932").
+bool Utf8ToCp932(const std::string& utf8, std::string* cp932,
+                 std::string* problem);
+
+// Code page 932 to UTF-8. Bytes that are no character, or (when `exact`)
+// a character whose Unicode form converts back to other bytes (one of the
+// code page's duplicates), become U+FFFD; the result is then false and
+// `badOffset` the offset of the first such byte.
+bool Cp932ToUtf8(const std::string& cp932, bool exact, std::string* utf8,
+                 size_t* badOffset);
+
+// Code page 932 bytes for a message: as UTF-8, with U+FFFD for bytes that
+// are no character.
+std::string Shown(const std::string& cp932);
+
+#endif  // TOOLS_TEXT_CODEC_H_
