@@ -103,22 +103,6 @@ void Drive(const std::vector<std::string>& words) {
   if (got != want) throw Failure{"the drive differs"};
 }
 
-// "link PATH" prints what the shortcut holds; "expect-link PATH TARGET
-// ARGUMENTS DIRECTORY" compares the three as well.
-void Link(const std::vector<std::string>& words) {
-  bool expect = words[0] == "expect-link";
-  Need(words, expect ? 4 : 1);
-  LinkInfo link = LoadShellLink(words[1]);
-  Out("  target " + Quote(link.target));
-  Out("  arguments " + Quote(link.arguments));
-  Out("  directory " + Quote(link.workingDirectory));
-  Out("  show " + std::to_string(link.showCommand));
-  if (!expect) return;
-  if (link.target != words[2] || link.arguments != words[3] ||
-      link.workingDirectory != words[4])
-    throw Failure{"the shortcut differs"};
-}
-
 void RunSelfTest() {
   std::string report;
   int failed = SelfTest(&report);
@@ -374,7 +358,7 @@ void Interpreter::Execute(const std::vector<std::string>& words) {
   } else if (cmd == "drive" || cmd == "expect-drive") {
     Drive(words);
   } else if (cmd == "link" || cmd == "expect-link") {
-    Link(words);
+    LinkCommand(words);
   } else if (cmd == "move") {
     Need(words, 2);
     SetWindowPos(Current(), nullptr, atoi(words[1].c_str()),

@@ -43,4 +43,22 @@ LinkInfo LoadShellLink(const std::string& pathUtf8) {
   return info;
 }
 
+// "link PATH" prints what the shortcut holds; "expect-link PATH TARGET
+// ARGUMENTS DIRECTORY" compares the three as well.
+void LinkCommand(const std::vector<std::string>& words) {
+  bool expect = words[0] == "expect-link";
+  if (words.size() < (expect ? 5u : 2u))
+    throw Failure{"'" + words[0] + "' needs " + (expect ? "4" : "1") +
+                  " argument(s)"};
+  LinkInfo link = LoadShellLink(words[1]);
+  Out("  target " + Quote(link.target));
+  Out("  arguments " + Quote(link.arguments));
+  Out("  directory " + Quote(link.workingDirectory));
+  Out("  show " + std::to_string(link.showCommand));
+  if (!expect) return;
+  if (link.target != words[2] || link.arguments != words[3] ||
+      link.workingDirectory != words[4])
+    throw Failure{"the shortcut differs"};
+}
+
 }  // namespace uia

@@ -64,6 +64,8 @@ struct LinkInfo {
 };
 // Loads a .lnk through the shell link object; throws Failure when it cannot.
 LinkInfo LoadShellLink(const std::string& pathUtf8);
+// The "link" and "expect-link" commands.
+void LinkCommand(const std::vector<std::string>& words);
 
 // ---- commands (commands.cpp) ----
 // Keeps the current window and the programs started from one command to
