@@ -49,8 +49,13 @@ foreach(flavour plain asan)
                  ${SUPPORT_TESTS} ${SUPPORT_GTEST_SOURCES} ${TOOL_TESTS})
   target_link_libraries(setup_tests_${flavour} PRIVATE
       setup_test_support_${flavour} GTest::gtest GTest::gtest_main)
+  # The simulated drives go to memory where the system has it.
+  set(test_environment)
+  if(IS_DIRECTORY /dev/shm)
+    set(test_environment ENVIRONMENT TMPDIR=/dev/shm)
+  endif()
   gtest_discover_tests(setup_tests_${flavour} TEST_PREFIX "${flavour}."
-      DISCOVERY_TIMEOUT 60)
+      DISCOVERY_TIMEOUT 60 PROPERTIES ${test_environment})
 endforeach()
 
 # Includes point downward only; see the README's "Layers".

@@ -10,10 +10,13 @@
 #include "driver/setup_main.h"
 #include "base/cp932.h"
 #include "environment/start_checks.h"
+#include "install/install_job.h"
 #include "platform/platform.h"
+#include "removal/removal_engine.h"
 #include "resources/resource_ids.h"
 #include "script/expand.h"
 #include "script/setup_script.h"
+#include "ui/install_progress.h"
 #include "ui/options_dialog.h"
 #include "ui/window_helpers.h"
 
@@ -72,6 +75,14 @@ void ShowFailure() {
   SetupMessage(message, plat::kMbIconWarning);
 }
 
+// Removes what the log holds (this install's items and those of an earlier
+// log it extended) inside the rollback notice.
+void RollBack() {
+  plat::Window notice = OpenInstallProgress(IDD_ROLLBACK);
+  RemoveLoggedItems(notice, 0);
+  plat::DestroyDialog(notice);
+}
+
 }  // namespace
 
 int RunSetupMode() {
@@ -107,11 +118,25 @@ int RunSetupMode() {
   RunOptionsDialog();
   if (!OptionsAccepted) return kExitNormal;
 
-  // The install job is not part of this program yet. Nothing may claim an
-  // install that did not happen, so the run ends as a failed install.
   c.ErrorText[0] = '\0';
+  plat::Window progress = OpenInstallProgress(IDD_INSTALL_PROGRESS);
   ErrorClass = kErrorNone;
-  InstallStatus = kStatusFailed;
-  ShowFailure();
+  RunInstallJob(progress);
+  plat::DestroyDialog(progress);
+
+  if (InstallStatus == kStatusCancelled) {
+    RollBack();
+    SetupMessage("インストールを中止しました。", plat::kMbIconInformation);
+    return kExitNormal;
+  }
+  if (InstallStatus != kStatusOk) {
+    // The user reads what failed before the evidence is removed.
+    ShowFailure();
+    RollBack();
+    return kExitNormal;
+  }
+  // Starting the game or opening a document afterwards joins here; until
+  // then every successful install ends with the closing message.
+  SetupMessage("インストールが終了しました。", plat::kMbIconInformation);
   return kExitNormal;
 }

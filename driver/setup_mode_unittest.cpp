@@ -1,6 +1,8 @@
-// The setup road from start to the options dialog, on a simulated machine.
+// The setup road from start to the end of the install, on a simulated
+// machine.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -205,14 +207,152 @@ TEST_F(SetupModeTest, DoubleByteFolderNameIsCutAtTheRealBackslash) {
   EXPECT_FALSE(optionsCaption_.empty());
 }
 
-TEST_F(SetupModeTest, AcceptedOptionsNeverReportAnInstallThatDidNotHappen) {
-  PutScript("C:\\game", GoodScript());
-  m_->WriteFile("C:\\Program Files\\Test\\Game\\keep", "");
-  m_->user.Expect(kOptions).Do([](SimDialog& d) { d.Click(IDOK); });
-  m_->user.Expect(
-      SetupBox("インストール中にエラーが発生しました。", plat::kMbIconWarning));
+// The road after the options dialog: the target is created on request, the
+// job runs inside dialog 101, and its outcome decides the end.
+const char kCreate[] =
+    "C:\\Program Files\\Test\\Gameは存在していません。作成しますか？";
+const char kFinished[] = "インストールが終了しました。";
+const char kStopQuestion[] = "インストールを中止しますか？";
+const char kDataCrc[] = "3D64E851";  // CRC-32 of "game data"
+
+std::vector<std::string> Texts(const sim::SimMachine& m) {
+  std::vector<std::string> texts;
+  for (const auto& message : m.user.messages) texts.push_back(message.text);
+  return texts;
+}
+
+// What the user had seen when the rollback began, and the notice's caption.
+struct RollbackView {
+  std::vector<std::string> messages;
+  std::string caption;
+};
+
+// A machine with GoodScript's game on C:, a.dat with its true checksum, a
+// shortcut and a registry value; the user accepts the options and has the
+// target created.
+void PrepareInstall(sim::SimMachine& m, RollbackView* view,
+                    const std::vector<std::string>& extra = {}) {
+  m.AddDrive('C');
+  m.programPath = "C:\\game\\setup.exe";
+  m.shellFolders[38] = "C:\\Program Files";
+  m.shellFolders[2] = "C:\\Start\\Programs";
+  m.shellFolders[16] = "C:\\Desk";
+  m.WriteFile("C:\\game\\setup.exe", "the program");
+  m.WriteFile("C:\\game\\a.dat", "game data");
+  m.WriteFile("C:\\Program Files\\keep", "");
+  m.WriteFile("C:\\Desk\\keep", "");
+  std::vector<std::string> script = GoodScript();
+  for (std::string& entry : script) {
+    if (entry.compare(0, 2, "A,") == 0) entry = std::string("A,a.dat=1=") + kDataCrc;
+  }
+  script.push_back("STARTPRG,Test,x,<TARGETDIR>\\a.dat");
+  script.push_back("REG,HKEY_LOCAL_MACHINE\\Software\\Test,Path,<TARGETDIR>");
+  for (const std::string& entry : extra) script.push_back(entry);
+  m.WriteFile("C:\\game\\setup.dat", ScriptBytes(script));
+  m.user.Expect(kOptions).Do([&m](SimDialog& d) {
+    m.user.Expect(sim::Message{kCreate, "インストール", plat::kMbYesNo, &d})
+        .Answer(plat::kIdYes);
+    d.Click(IDOK);
+  });
+  // At the first pump of the rollback notice, what the user has seen.
+  m.onPump = [&m, view] {
+    SimDialog* d = m.OpenDialog();
+    if (!d || d->resourceId != IDD_ROLLBACK || !view->caption.empty()) return;
+    view->messages = Texts(m);
+    view->caption = d->caption;
+  };
+}
+
+// Nothing of the install is left: the created folders, the shortcuts, the
+// registry key; what was there before stays.
+void ExpectNothingLeft(sim::SimMachine& m) {
+  EXPECT_FALSE(m.FileExists("C:\\Program Files\\Test"));
+  EXPECT_FALSE(m.FileExists("C:\\Start\\Programs\\Test"));
+  EXPECT_FALSE(m.FileExists("C:\\Desk\\Test.lnk"));
+  EXPECT_EQ(0u, m.registry.count("HKEY_LOCAL_MACHINE\\Software\\Test"));
+  EXPECT_TRUE(m.FileExists("C:\\Program Files\\keep"));
+}
+
+TEST(InstallRoadTest, AnInstallEndsWithTheClosingMessage) {
+  // Until the programs after the install are started, EXEC!, EXEC and DOC
+  // end the run as a script without them does.
+  const std::vector<std::string> extras[] = {
+      {}, {"EXEC!,C:\\x.exe"}, {"EXEC,C:\\x.exe", "DOC,C:\\readme.txt"}};
+  for (const auto& extra : extras) {
+    MachineScope m;
+    RollbackView view;
+    PrepareInstall(m.machine(), &view, extra);
+    m->user.Expect(SetupBox(kFinished, plat::kMbIconInformation));
+    EXPECT_EQ(0, SetupMain(""));
+    EXPECT_EQ(kStatusOk, InstallStatus);
+    EXPECT_EQ("game data", m->ReadFile("C:\\Program Files\\Test\\Game\\a.dat"));
+    EXPECT_TRUE(m->FileExists("C:\\Program Files\\Test\\Game\\uinst.dat"));
+    EXPECT_TRUE(m->FileExists("C:\\Desk\\Test.lnk"));
+    EXPECT_EQ(1u, m->registry.count("HKEY_LOCAL_MACHINE\\Software\\Test"));
+    ASSERT_EQ(2u, m->dialogs.size());  // options and progress, no rollback
+    SimDialog* progress = m->dialogs[1].get();
+    EXPECT_EQ(IDD_INSTALL_PROGRESS, progress->resourceId);
+    EXPECT_EQ("テスト　インストール", progress->caption);
+    EXPECT_TRUE(progress->ended);
+    EXPECT_FALSE(progress->visible);
+  }
+}
+
+TEST(InstallRoadTest, CancelRollsBackFirstThenSaysSo) {
+  MachineScope m;
+  RollbackView view;
+  PrepareInstall(m.machine(), &view);
+  // Cancel at the progress dialog's first pump, and confirm.
+  std::function<void()> watchRollback = m->onPump;
+  m->onPump = [&m, watchRollback, clicked = false]() mutable {
+    SimDialog* d = m->OpenDialog();
+    if (!clicked && d && d->resourceId == IDD_INSTALL_PROGRESS) {
+      clicked = true;
+      d->Click(IDCANCEL);
+    }
+    watchRollback();
+  };
+  m->user.Expect(SetupBox(kStopQuestion, plat::kMbYesNo)).Answer(plat::kIdYes);
+  m->user.Expect(SetupBox(kCancelled, plat::kMbIconInformation));
   EXPECT_EQ(0, SetupMain(""));
-  EXPECT_EQ(1, OptionsAccepted);
+  EXPECT_EQ((std::vector<std::string>{kCreate, kStopQuestion}), view.messages);
+  EXPECT_EQ("テスト　インストール", view.caption);
+  ASSERT_EQ(3u, m->dialogs.size());
+  EXPECT_EQ(IDD_ROLLBACK, m->dialogs[2]->resourceId);
+  EXPECT_TRUE(m->dialogs[2]->ended);
+  ExpectNothingLeft(m.machine());
+}
+
+TEST(InstallRoadTest, FailureIsToldFirstThenRolledBack) {
+  const struct {
+    const char* name;
+    std::function<void(sim::SimMachine&)> spoil;
+    const char* message;
+  } cases[] = {
+      {"media read",
+       [](sim::SimMachine& m) { m.WriteFile("C:\\game\\a.dat", "damaged"); },
+       "インストール中にエラーが発生しました。(メディア読み込み中)\r\n"
+       "\"C:\\game\\a.dat\"の読み込み中\r\nファイルが壊れている可能性があります。"},
+      {"write",  // the second write: a.dat, after uinst.exe
+       [](sim::SimMachine& m) { m.FailNth(sim::Fault::kFileWrite, 2); },
+       "インストール中にエラーが発生しました。(書き込み中)\r\n"
+       "\"C:\\Program Files\\Test\\Game\\a.dat\"に書き込み中。"},
+      {"registry",
+       [](sim::SimMachine& m) { m.FailAlways(sim::Fault::kRegistryCreate); },
+       "インストール中にエラーが発生しました。(レジストリ登録中)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MachineScope m;
+    RollbackView view;
+    PrepareInstall(m.machine(), &view);
+    c.spoil(m.machine());
+    m->user.Expect(SetupBox(c.message, plat::kMbIconWarning));
+    EXPECT_EQ(0, SetupMain(""));
+    EXPECT_EQ((std::vector<std::string>{kCreate, c.message}), view.messages);
+    EXPECT_EQ(kStatusFailed, InstallStatus);
+    ExpectNothingLeft(m.machine());
+  }
 }
 
 TEST(ModeByFileNameTest, UninstallerNamesChooseUninstallMode) {

@@ -1,5 +1,6 @@
 #include "install/uninstall_log.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "base/cp932.h"
@@ -13,6 +14,41 @@ namespace {
 // Each record is a heap copy of its own, owned by the list.
 char* g_records[kMaxLogRecords];
 int g_count = 0;
+
+// Beside the list, an index of the records by a hash of their bytes, so
+// that the duplicate test of each addition costs one probe rather than a
+// scan of up to 20,000 records. Open addressing over a power of two of
+// slots, well above the record limit so probe chains stay short; a slot
+// holds a record's number + 1, 0 when empty.
+constexpr uint32_t kIndexSlots = 65536;
+static_assert(kIndexSlots >= 2 * kMaxLogRecords, "index too small");
+int32_t g_index[kIndexSlots];
+uint32_t g_hashes[kMaxLogRecords];
+
+// FNV-1a over the type letter and the text.
+uint32_t RecordHash(char type, const char* text, size_t length) {
+  uint32_t hash = 2166136261u;
+  hash = (hash ^ static_cast<unsigned char>(type)) * 16777619u;
+  for (size_t i = 0; i < length; ++i) {
+    hash = (hash ^ static_cast<unsigned char>(text[i])) * 16777619u;
+  }
+  return hash;
+}
+
+// The slot of the record `type` + `text`, or of the empty slot where it
+// belongs.
+uint32_t FindSlot(uint32_t hash, char type, const char* text) {
+  uint32_t slot = hash & (kIndexSlots - 1);
+  while (int32_t entry = g_index[slot]) {
+    int n = entry - 1;
+    if (g_hashes[n] == hash && g_records[n][0] == type &&
+        strcmp(g_records[n] + 1, text) == 0) {
+      return slot;
+    }
+    slot = (slot + 1) & (kIndexSlots - 1);
+  }
+  return slot;
+}
 
 // Room of one OPTFILE entry, NUL included.
 constexpr size_t kEntrySize = kPathSize;
@@ -59,17 +95,17 @@ void AddSaveDataRecords() {
 int AddLogRecord(const char* type, const char* text) {
   size_t length = strlen(text);
   if (length > kLogTextMax) return kLogRefused;
-  for (int i = 0; i < g_count; ++i) {
-    if (g_records[i][0] == type[0] && strcmp(g_records[i] + 1, text) == 0) {
-      return kLogPresent;
-    }
-  }
+  uint32_t hash = RecordHash(type[0], text, length);
+  uint32_t slot = FindSlot(hash, type[0], text);
+  if (g_index[slot]) return kLogPresent;
   if (g_count >= kMaxLogRecords) return kLogRefused;
   char* record = static_cast<char*>(plat::AllocateBlock(length + 2));
   if (!record) return kLogRefused;
   record[0] = type[0];
   memcpy(record + 1, text, length + 1);
+  g_hashes[g_count] = hash;
   g_records[g_count++] = record;
+  g_index[slot] = g_count;
   return kLogAdded;
 }
 
@@ -156,4 +192,5 @@ const char* LogRecordAt(int index) {
 void ClearUninstallLog() {
   for (int i = 0; i < g_count; ++i) plat::FreeBlock(g_records[i]);
   g_count = 0;
+  memset(g_index, 0, sizeof g_index);
 }

@@ -1,9 +1,11 @@
 #!/bin/bash
 # The main job: the bundled sample game's disc, built from sample/ (its
 # setup.dat made by setupdat from sample/setup.txt), mounted as CD-ROM
-# drive E: under Wine; setup.exe runs from it as far as the program goes.
-# Prints the transcript of every window seen, saves a screenshot as
-# build/win64/e2e/main-job.png and ends with a short report.
+# drive E: under Wine; setup.exe installs the game from it with the full
+# install type. Prints the transcript of every window seen, saves a
+# screenshot of the options dialog as build/win64/e2e/main-job.png and ends
+# with a report: the installed tree, the registry values and the shortcuts
+# it made, and the install time.
 #
 # Usage: scripts/main-job.sh [--no-build]
 #   The dependencies and the three builds are brought up to date first
@@ -38,19 +40,36 @@ elapsed=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a 
 
 exit_line=$(grep -m1 ' setup exited with ' "$transcript" || true)
 code=$(sed -n 's/.* setup exited with \([0-9]*\).*/\1/p' <<<"$exit_line")
+# The second stopwatch: from "作成しますか？" answered to the closing message.
+install_time=$(grep '^  stopwatch ' "$transcript" | sed -n '2s/^  stopwatch //p')
 
 echo
 echo "== main job report"
-echo "media:       sample/media with setup.dat from sample/setup.txt and build/win64/setup.exe,"
-echo "             as CD-ROM E: labelled SAMPLE_DISC1"
+echo "media:        sample/media with setup.dat from sample/setup.txt and build/win64/setup.exe,"
+echo "              as CD-ROM E: labelled SAMPLE_DISC1; install type 最大"
 echo "windows:"
 grep '^window ' "$transcript" | sed 's/^window [0-9A-Fa-f]* pid=[0-9]* /  /' | uniq
-echo "exit code:   ${code:-none (setup did not end as expected)}"
-if [ -f "$screenshot" ]; then echo "screenshot:  $root/$screenshot"; else echo "screenshot:  none"; fi
-echo "transcript:  $root/$transcript"
+echo "installed:    C:\\Program Files\\Torvane\\サンプルゲーム"
+grep '^  tree ' "$transcript" | sed 's/^  tree /  /'
+echo "registry:"
+grep '^  reg ' "$transcript" | sed 's/^  reg /  /'
+echo "shortcuts:"
+user=$(ls build/win64/e2e/prefix/drive_c/users 2>/dev/null | grep -vx Public | head -1)
+awk -v user="$user" '/^> link /{ sub(/^> link /, ""); gsub(/"/, ""); sub(/\\\\%USER%/, "\\" user); print "  " $0 }
+     /^  (target|arguments|directory) /{ print "    " substr($0, 3) }' "$transcript"
+menu="build/win64/e2e/prefix/drive_c/users/$user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/サンプルゲーム"
+for url in "$menu"/*.url; do
+  [ -f "$url" ] || continue
+  echo "  ${url##*/}"
+  echo "    $(grep -a '^URL=' "$url" | tr -d '\r')"
+done
+echo "exit code:    ${code:-none (setup did not end as expected)}"
+echo "install time: ${install_time:-unknown}"
+if [ -f "$screenshot" ]; then echo "screenshot:   $root/$screenshot"; else echo "screenshot:   none"; fi
+echo "transcript:   $root/$transcript"
 if [ "$status" = 0 ]; then
-  echo "result:      the script loaded, the options dialog opened, cancelled ($elapsed s)"
+  echo "result:       the sample game installed ($elapsed s in all)"
 else
-  echo "result:      FAILED ($elapsed s), see the transcript"
+  echo "result:       FAILED ($elapsed s), see the transcript"
 fi
 exit "$status"

@@ -8,6 +8,7 @@
 
 #include "base/install_state.h"
 #include "base/cp932.h"
+#include "install/uninstall_log.h"
 #include "tests/support/script_bytes.h"
 #include "tests/support/machine_scope.h"
 #include "resources/resource_ids.h"
@@ -179,6 +180,11 @@ struct ValidateCase {
   const char* target;  // SELECTDIR; TARGETDIR is <SELECTDIR>
   std::vector<Asked> asked;
   int result;
+  // The directory made on request: the failing call (0: none fails), the
+  // levels logged and the folders there afterwards.
+  int failMakeDirectory = 0;
+  std::vector<std::string> records = {};
+  std::vector<std::string> folders = {};
 };
 
 TEST(ValidateTargetDirTest, ChecksInOrderAndStopsAtTheFirstFailure) {
@@ -208,6 +214,18 @@ TEST(ValidateTargetDirTest, ChecksInOrderAndStopsAtTheFirstFailure) {
       {"missing folder, no", plat::kDriveFixed, 1ull << 30, "X:\\New",
        {{"X:\\Newは存在していません。作成しますか？", plat::kMbYesNo, plat::kIdNo}},
        0},
+      {"missing folder, yes: each level made and logged", plat::kDriveFixed,
+       1ull << 30, "X:\\Games\\新しい\\表",
+       {{"X:\\Games\\新しい\\表は存在していません。作成しますか？",
+         plat::kMbYesNo, plat::kIdYes}},
+       1, 0, {"DX:\\Games\\新しい", "DX:\\Games\\新しい\\表"},
+       {"X:\\Games\\新しい\\表"}},
+      {"missing folder, creation fails: the levels made are removed",
+       plat::kDriveFixed, 1ull << 30, "X:\\New\\Sub",
+       {{"X:\\New\\Subは存在していません。作成しますか？", plat::kMbYesNo,
+         plat::kIdYes},
+        {"ディレクトリが作成できません。", kInfo, plat::kIdOk}},
+       0, 2, {}, {"X:\\Games"}},
   };
   // The dialog's window: every message box of the checks belongs to it.
   static char dialogStandIn;
@@ -224,7 +242,19 @@ TEST(ValidateTargetDirTest, ChecksInOrderAndStopsAtTheFirstFailure) {
       m->user.Expect(sim::Message{a.text, "インストール", a.style, dialog})
           .Answer(a.answer);
     }
+    if (c.failMakeDirectory) {
+      m->FailNth(sim::Fault::kMakeDirectory, c.failMakeDirectory);
+    }
     EXPECT_EQ(c.result, ValidateTargetDir(dialog));
+    std::vector<std::string> records;
+    for (int i = 0; i < LogRecordCount(); ++i) records.push_back(LogRecordAt(i));
+    EXPECT_EQ(c.records, records);
+    for (const std::string& folder : c.folders) {
+      EXPECT_EQ(plat::kPathDirectory, plat::PathKind(folder.c_str())) << folder;
+    }
+    if (c.failMakeDirectory) {
+      EXPECT_FALSE(m->FileExists("X:\\New"));
+    }
   }
 }
 

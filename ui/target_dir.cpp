@@ -6,6 +6,7 @@
 #include "base/install_state.h"
 #include "base/cp932.h"
 #include "platform/platform.h"
+#include "removal/removal_engine.h"
 #include "script/expand.h"
 #include "script/install_types.h"
 #include "ui/options_dialog.h"
@@ -119,11 +120,14 @@ int ValidateTargetDir(plat::Window dialog) {
         plat::kIdYes) {
       return 0;
     }
-    // Creating the directory, recorded for a later rollback, comes with the
-    // uninstall log; until then it cannot be made here.
-    plat::ShowMessage(dialog, "ディレクトリが作成できません。", kSetupCaption,
-                      plat::kMbIconInformation);
-    return 0;
+    // Each level made is logged, so a later rollback or uninstall removes
+    // it; a failed creation has already removed the levels it made.
+    if (CreateDirectoriesOrRollBack(target) != 0) {
+      plat::ShowMessage(dialog, "ディレクトリが作成できません。", kSetupCaption,
+                        plat::kMbIconInformation);
+      return 0;
+    }
+    kind = plat::PathKind(target);
   }
   if (kind != plat::kPathDirectory) {
     Tell(dialog, "%sはディレクトリではありません。", plat::kMbIconInformation);

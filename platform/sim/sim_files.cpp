@@ -38,45 +38,61 @@ std::string Host(const char* path) {
 }
 
 struct OpenFile {
-  FILE* stream;
+  int fd;
 };
 
 }  // namespace
 
+// Plain descriptors rather than stdio: each copy reads and writes whole
+// blocks, and a buffer per open file would only add a copy.
 File FileOpen(const char* path, OpenMode mode) {
   if (M().ShouldFail(Fault::kFileOpen)) return nullptr;
   std::string host = Host(path);
-  struct stat info;
   if (host.empty()) return nullptr;
-  bool exists = stat(host.c_str(), &info) == 0;
-  if (exists && S_ISDIR(info.st_mode)) return nullptr;
-  if (mode != OpenMode::kCreate && !exists) return nullptr;
-  const char* how = mode == OpenMode::kRead ? "rb"
-                    : mode == OpenMode::kCreate ? "wb" : "ab";
-  FILE* stream = fopen(host.c_str(), how);
-  if (!stream) return nullptr;
+  int flags = mode == OpenMode::kRead     ? O_RDONLY
+              : mode == OpenMode::kCreate ? O_WRONLY | O_CREAT | O_TRUNC
+                                          : O_WRONLY | O_APPEND;
+  int fd = open(host.c_str(), flags | O_CLOEXEC, 0644);
+  if (fd < 0) return nullptr;
+  struct stat info;
+  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    close(fd);
+    return nullptr;
+  }
   ++M().openFiles;
-  return new OpenFile{stream};
+  return new OpenFile{fd};
 }
 
 int64_t FileRead(File file, void* buffer, size_t size) {
   if (M().ShouldFail(Fault::kFileRead)) return -1;
-  FILE* stream = static_cast<OpenFile*>(file)->stream;
-  size_t got = fread(buffer, 1, size, stream);
-  if (got < size && ferror(stream)) return -1;
-  return static_cast<int64_t>(got);
+  int fd = static_cast<OpenFile*>(file)->fd;
+  size_t total = 0;
+  while (total < size) {
+    ssize_t got = read(fd, static_cast<char*>(buffer) + total, size - total);
+    if (got < 0) return -1;
+    if (got == 0) break;
+    total += static_cast<size_t>(got);
+  }
+  return static_cast<int64_t>(total);
 }
 
 size_t FileWrite(File file, const void* bytes, size_t size) {
   // A failed write stores nothing, as a full disk would.
   if (M().ShouldFail(Fault::kFileWrite)) return 0;
-  return fwrite(bytes, 1, size, static_cast<OpenFile*>(file)->stream);
+  int fd = static_cast<OpenFile*>(file)->fd;
+  size_t total = 0;
+  while (total < size) {
+    ssize_t put = write(fd, static_cast<const char*>(bytes) + total, size - total);
+    if (put <= 0) break;
+    total += static_cast<size_t>(put);
+  }
+  return total;
 }
 
 void FileClose(File file) {
   if (!file) return;
   OpenFile* open = static_cast<OpenFile*>(file);
-  fclose(open->stream);
+  close(open->fd);
   delete open;
   --M().openFiles;
 }

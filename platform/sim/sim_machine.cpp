@@ -70,8 +70,11 @@ void SimDialog::Type(int id, const std::string& text) {
 // ---- SimMachine ---------------------------------------------------------
 
 SimMachine::SimMachine() {
-  char pattern[] = "/tmp/simwin.XXXXXX";
-  const char* made = mkdtemp(pattern);
+  // The drives live in TMPDIR (a memory file system makes tests faster).
+  const char* base = getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") +
+                        "/simwin.XXXXXX";
+  const char* made = mkdtemp(&pattern[0]);
   hostTemp_ = made ? made : "/tmp/simwin.fallback";
   previous_ = g_current;
   g_current = this;

@@ -4,21 +4,24 @@
 #include <objbase.h>
 #include <shlobj.h>
 
-namespace plat {
-namespace {
-
-// The Internet shortcut object and its ANSI interface; MinGW's headers do
-// not declare them.
-const CLSID kInternetShortcut = {
-    0xFBF23B40, 0xE3F0, 0x101B, {0x84, 0x88, 0x00, 0xAA, 0x00, 0x3E, 0x56, 0xF8}};
-const IID kIUniformResourceLocatorA = {
-    0xFBF23B80, 0xE3F0, 0x101B, {0x84, 0x88, 0x00, 0xAA, 0x00, 0x3E, 0x56, 0xF8}};
-
+// The Internet shortcut's ANSI interface; MinGW's headers do not declare it.
+// It stays outside the unnamed namespace: there, the optimiser sees a class
+// that nothing in this file implements and turns every call through it into
+// a trap.
 struct IUniformResourceLocatorA : public IUnknown {
   virtual HRESULT STDMETHODCALLTYPE SetURL(LPCSTR url, DWORD flags) = 0;
   virtual HRESULT STDMETHODCALLTYPE GetURL(LPSTR* url) = 0;
   virtual HRESULT STDMETHODCALLTYPE InvokeCommand(void* info) = 0;
 };
+
+namespace plat {
+namespace {
+
+// The Internet shortcut object and that interface.
+const CLSID kInternetShortcut = {
+    0xFBF23B40, 0xE3F0, 0x101B, {0x84, 0x88, 0x00, 0xAA, 0x00, 0x3E, 0x56, 0xF8}};
+const IID kIUniformResourceLocatorA = {
+    0xFBF23B80, 0xE3F0, 0x101B, {0x84, 0x88, 0x00, 0xAA, 0x00, 0x3E, 0x56, 0xF8}};
 
 // The path in UTF-16 from the ANSI code page, as IPersistFile::Save takes it.
 HRESULT SaveAs(IPersistFile* persist, const char* file) {

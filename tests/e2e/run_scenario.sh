@@ -26,6 +26,11 @@
 #   screenshot NAME             save the screen as NAME.png in the work folder
 #   exists PATH / absent PATH   a host file in the work folder is / is not there
 #   noprogman                   do not start the stand-in "Progman" window
+#   and the checks of host_checks.sh (remove, bigfile, expect-same,
+#   expect-contains, uinstdat, expect-log, expect-reg, expect-no-reg,
+#   reg-delete). Words are separated by blanks; "..." keeps blanks in one.
+#   %WORK% in a setupdat or file block is replaced as in window commands,
+#   and %USER% everywhere by the prefix's user name.
 #
 # Environment: E2E_BUILD (default build/win64), E2E_PROGRAM (the setup.exe to
 # test), E2E_UIA (uia.exe), E2E_SETUPDAT (the publisher tool, default
@@ -36,6 +41,7 @@
 # Exit status: 0 passed, 1 failed, 2 could not run.
 
 . "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/host_checks.sh"
 shopt -u patsub_replacement 2>/dev/null  # a '&' in a path stays a '&'
 
 scenario_file=${1:?usage: run_scenario.sh SCENARIO_FILE}
@@ -48,6 +54,7 @@ E2E_SETUPDAT=${E2E_SETUPDAT:-$REPO_ROOT/build/native/tools/setupdat}
 E2E_TIMEOUT=${E2E_TIMEOUT:-50}
 work="$E2E_DIR/work/$scenario"
 work_win="D:\\$scenario"
+uia_work="D:\\\\$scenario"
 
 # ---- parse the whole scenario first, so a typo fails before Wine starts ----
 cmds=()      # one entry per command: the command line
@@ -72,7 +79,7 @@ needs_program=0; needs_mksetupdat=0; progman=1
     case "$trimmed" in ''|'#'*) continue ;; esac
     word=${trimmed%% *}
     case "$word" in
-      setupdat|file)
+      setupdat|file|uinstdat|expect-log)
         [ "$word" = setupdat ] && needs_mksetupdat=1
         case " $trimmed " in *" from="*) ;; *) in_block=1; block="" ;; esac ;;
       program) needs_program=1 ;;
@@ -203,8 +210,7 @@ host_path() {
 }
 
 run_host() {
-  local words
-  read -r -a words <<<"$1"
+  split_words "$1"
   local cmd=${words[0]}
   case "$cmd" in
     setupdat)
@@ -212,7 +218,7 @@ run_host() {
       case "$dest" in *.dat) ;; *) dest="$dest/setup.dat" ;; esac
       mkdir -p "$(dirname "$dest")"
       local src="$work/.setupdat-$i.txt" opts=() w
-      printf '%s' "$2" >"$src"
+      win_text "$2" >"$src"
       for w in "${words[@]:2}"; do
         case "$w" in from=*) src="$REPO_ROOT/${w#from=}" ;; *) opts+=("$w") ;; esac
       done
@@ -222,7 +228,7 @@ run_host() {
     file)
       local dest=$(host_path "${words[1]}")
       mkdir -p "$(dirname "$dest")"
-      printf '%s' "$2" >"$dest" ;;
+      win_text "$2" >"$dest" ;;
     mkdir) mkdir -p "$(host_path "${words[1]}")" ;;
     copy)
       local from="$REPO_ROOT/${words[1]}" dir=$(host_path "${words[2]}")
@@ -248,9 +254,9 @@ run_host() {
       import -display "$DISPLAY" -window root "$work/${words[1]}.png" ||
         { fail "import failed"; return 1; }
       echo "  screen saved as $work/${words[1]}.png" ;;
-    exists) [ -e "$(host_path "${words[1]}")" ] || { fail "missing"; return 1; } ;;
-    absent) [ ! -e "$(host_path "${words[1]}")" ] || { fail "present"; return 1; } ;;
-    *) return 3 ;;
+    exists) [ -e "$(check_path "${words[1]}")" ] || { fail "missing"; return 1; } ;;
+    absent) [ ! -e "$(check_path "${words[1]}")" ] || { fail "present"; return 1; } ;;
+    *) run_check "$2"; return ;;
   esac
   return 0
 }
@@ -266,7 +272,10 @@ for i in "${!cmds[@]}"; do
   if [ $wine_up = 0 ]; then
     start_wine || break
   fi
-  send_uia "${line//%WORK%/$work_win}" || break
+  # uia reads "\r", "\n" and "\t" as escapes: the work folder's backslash
+  # goes doubled, so a scenario named t... keeps its path.
+  line=${line//%WORK%/"$uia_work"}
+  send_uia "$(win_text "$line")" || break
 done
 
 if [ $status != 0 ] && [ $wine_up = 1 ] && [ -n "$UIA_PID" ]; then

@@ -8,8 +8,8 @@
 #include "platform/sim/sim_machine.h"
 
 // The machine and the process state alone, without judging the scripted
-// user: for the fuzz targets, whose inputs raise questions nobody scripts,
-// and which do not link GoogleTest.
+// user: for the benchmarks, which ask no questions worth scripting and do
+// not link GoogleTest.
 class LenientMachineScope {
  public:
   LenientMachineScope();

@@ -328,10 +328,12 @@ void Interpreter::Execute(const std::vector<std::string>& words) {
     Need(words, 1);
     PostMessageW(Control(words[1]), BM_CLICK, 0, 0);
   } else if (cmd == "command") {
+    // Without such a control the command comes as the dialog manager sends
+    // it for Esc or Enter: no control handle.
     Need(words, 1);
-    HWND c = Control(words[1]);
-    PostMessageW(Current(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(c), BN_CLICKED),
-                 (LPARAM)c);
+    int id = atoi(words[1].c_str());
+    HWND c = GetDlgItem(Current(), id);
+    PostMessageW(Current(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)c);
   } else if (cmd == "check" || cmd == "uncheck") {
     Need(words, 1);
     SetCheck(words[1], cmd == "check");
@@ -355,6 +357,21 @@ void Interpreter::Execute(const std::vector<std::string>& words) {
     Out(std::string("  ") + (h ? DescribeWindow(h) : "none"));
   } else if (cmd == "drive" || cmd == "expect-drive") {
     Drive(words);
+  } else if (cmd == "link" || cmd == "expect-link") {
+    LinkCommand(words);
+  } else if (cmd == "move") {
+    Need(words, 2);
+    SetWindowPos(Current(), nullptr, atoi(words[1].c_str()),
+                 atoi(words[2].c_str()), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  } else if (cmd == "stopwatch") {
+    // Seconds since the previous stopwatch; the first one starts it.
+    static DWORD last = GetTickCount();
+    DWORD now = GetTickCount();
+    char line[64];
+    snprintf(line, sizeof line, "  stopwatch %.2f s", (now - last) / 1000.0);
+    Out(line);
+    last = now;
   } else if (cmd == "selftest") {
     RunSelfTest();
   } else if (cmd == "sleep") {

@@ -35,6 +35,8 @@
 //   set-text ID T                     WM_SETTEXT (an edit sends EN_CHANGE)
 //   click ID                          post BM_CLICK to the control
 //   command ID                        post WM_COMMAND/BN_CLICKED to the window
+//                                     (also for an ID without a control, as
+//                                     the Esc key sends IDCANCEL)
 //   check ID / uncheck ID             click until the box has that state
 //   answer ok|cancel|yes|no|ID        press a button and wait for the
 //                                     window to close
@@ -44,6 +46,14 @@
 //   find-class CLASS                  print the window FindWindow gives
 //   drive X: / expect-drive X: TYPE [LABEL]
 //                                     GetDriveType (5 is a CD-ROM) and label
+//   link PATH                         load a .lnk through the shell's link
+//                                     object and print what it holds
+//   expect-link PATH TARGET ARGS DIR  and compare target, arguments and
+//                                     working directory
+//   move X Y                          move the current window (uncovers
+//                                     what lies behind it for a screenshot)
+//   stopwatch                         print the seconds since the last one
+//                                     (the first one starts it)
 //   selftest                          check the quoting and conversions
 //   sleep MS
 //   quit

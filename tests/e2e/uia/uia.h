@@ -57,6 +57,16 @@ DWORD WINAPI RunProgman(void* ready);
 // The same on a thread of this process, for the "progman" command.
 void StartProgman();
 
+// ---- shortcuts (shell_link.cpp) ----
+struct LinkInfo {
+  std::string target, arguments, workingDirectory;  // UTF-8
+  int showCommand = 0;
+};
+// Loads a .lnk through the shell link object; throws Failure when it cannot.
+LinkInfo LoadShellLink(const std::string& pathUtf8);
+// The "link" and "expect-link" commands.
+void LinkCommand(const std::vector<std::string>& words);
+
 // ---- commands (commands.cpp) ----
 // Keeps the current window and the programs started from one command to
 // the next.

@@ -1,0 +1,53 @@
+#include "install/install_job.h"
+
+#include "base/cp932.h"
+#include "base/install_state.h"
+#include "install/file_copy.h"
+#include "install/registry_entries.h"
+#include "install/shortcuts.h"
+#include "install/uninstall_log.h"
+#include "script/install_types.h"
+
+namespace {
+
+// The stage line of the progress dialog (IDC_STAGE); the copy stage owns
+// the file line and the bar.
+constexpr int kStageText = 1010;
+
+// Between the later stages the file line shows one blank, and the dialog
+// gets a moment to repaint and to serve its cancel button.
+void NextStage(plat::Window window) {
+  plat::SetItemText(window, kCopyCurrentFile, " ");
+  plat::PumpMessages(window);
+}
+
+}  // namespace
+
+void RunInstallJob(plat::Window window) {
+  plat::SetItemText(window, kStageText, "ファイルをコピーしています。");
+  // An earlier install into the same folder: its log is extended, and a
+  // rollback removes its items too. A missing file is no error.
+  char logPath[kTextSize];
+  FormatText(logPath, sizeof logPath, "%s\\uinst.dat", InstallContext.TargetDir);
+  LoadUninstallLog(logPath);
+  plat::PumpMessages(window);
+
+  CopyFileGroups(window, SelectedInstallType);
+  if (InstallStatus != kStatusOk) return;
+
+  plat::SetItemText(window, kStageText, "プログラムを登録しています。");
+  NextStage(window);
+  // Without COM there are no shortcuts, and that is not a failure.
+  if (plat::InitializeCom() == 0) {
+    CreateShortcuts(window);
+    plat::UninitializeCom();
+  }
+  if (InstallStatus != kStatusOk) return;
+
+  NextStage(window);
+  WriteRegistryEntries(window);
+  if (InstallStatus != kStatusOk) return;
+
+  NextStage(window);
+  SaveUninstallLog(window);
+}

@@ -1,0 +1,165 @@
+# Host commands of the scenarios that prepare an install's surroundings and
+# look at what it left, from outside the program: files byte for byte,
+# uninstall logs, registry values read back with `wine reg`. Sourced by
+# run_scenario.sh; each returns 0 (done), 1 (failed, after `fail`) or 3 (not
+# one of these).
+#
+#   remove PATH                 delete a host file or folder if present
+#   bigfile PATH MB             a sparse file of MB mebibytes
+#   expect-same PATH FILE...    PATH holds exactly the FILEs joined (host
+#                               paths; %PROGRAM% is the program under test)
+#   expect-contains PATH TEXT   the file holds TEXT (UTF-8, compared as CP932)
+#   uinstdat PATH [repeat=N]    write an uninstall log of the records below,
+#     RECORD ... end            one a line (UTF-8, stored as CP932); with
+#                               repeat=N, a line holding {n} is written N times
+#                               with n = 1..N
+#   expect-log PATH ... end     PATH is exactly the log of the records below
+#   expect-reg KEY NAME TEXT    `wine reg query` shows that REG_SZ value
+#   expect-no-reg KEY           the key does not exist
+#   reg-delete KEY              delete the key and its subkeys if present
+#   show-tree PATH              print the files below PATH with their sizes
+#   show-reg KEY                print the key's values and subkeys
+#
+# Paths and texts may hold %C% (the host folder of drive C:, paths only),
+# %USER% (the prefix's user name) and %WORK% (the work folder, texts only).
+# Words are separated by blanks; "..." keeps blanks in a word.
+
+# The profile name Wine made in the prefix (the Unix user's).
+e2e_wine_user() {
+  local d
+  for d in "$WINEPREFIX"/drive_c/users/*/; do
+    d=${d%/}; d=${d##*/}
+    [ "$d" = Public ] || { echo "$d"; return; }
+  done
+}
+
+# Splits a command line into the array `words`: blanks separate, "..."
+# groups, no escapes (Windows paths keep their backslashes).
+split_words() {
+  words=()
+  local s=$1 w="" inq=0 started=0 c k
+  for ((k = 0; k < ${#s}; k++)); do
+    c=${s:k:1}
+    if [ "$c" = '"' ]; then
+      inq=$((1 - inq)); started=1
+    elif [ $inq = 0 ] && [[ $c == [[:space:]] ]]; then
+      [ $started = 1 ] && words+=("$w")
+      w=""; started=0
+    else
+      w+=$c; started=1
+    fi
+  done
+  [ $started = 1 ] && words+=("$w")
+}
+
+# %USER% and %WORK% in a text.
+win_text() {
+  local t=${1//%USER%/$(e2e_wine_user)}
+  printf '%s' "${t//%WORK%/$work_win}"
+}
+
+check_path() {
+  local p=${1//%C%/$WINEPREFIX/drive_c}
+  p=${p//%USER%/$(e2e_wine_user)}
+  host_path "$p"
+}
+
+# The records of a block as uinst.dat bytes into FILE: each record ends in a
+# NUL, one more NUL closes the log.
+write_log() {
+  local file=$1 block=$2 repeat=${3:-0} line n
+  : >"$file.txt"
+  while IFS= read -r line; do
+    [ -n "$line" ] || continue
+    line=$(win_text "$line")
+    if [ "$repeat" -gt 0 ] && [[ $line == *'{n}'* ]]; then
+      for ((n = 1; n <= repeat; n++)); do printf '%s\n' "${line//\{n\}/$n}"; done
+    else
+      printf '%s\n' "$line"
+    fi
+  done <<<"$block" >>"$file.txt"
+  { iconv -f UTF-8 -t CP932 "$file.txt" | tr '\n' '\0'; printf '\0'; } >"$file"
+  rm -f "$file.txt"
+}
+
+# A log as readable lines (for a failure report).
+show_log() { tr '\0' '\n' <"$1" | iconv -f CP932 -t UTF-8 | sed 's/^/    /'; }
+
+# Wine must run for `wine reg`: it shares the scenario's wineserver.
+need_wine() { [ $wine_up = 1 ] || start_wine; }
+
+reg_value() {  # KEY NAME -> the REG_SZ text, or nothing
+  wine reg query "$1" /v "$2" 2>/dev/null | iconv -f CP932 -t UTF-8 | tr -d '\r' |
+    sed -n "s/^ *$(printf '%s' "$2" | sed 's/[][\.*^$/]/\\&/g') *REG_SZ *//p"
+}
+
+run_check() {  # BLOCK; the command's words are in `words`
+  local cmd=${words[0]} block=$1 path tmp f
+  case "$cmd" in
+    remove) rm -rf -- "$(check_path "${words[1]}")" ;;
+    bigfile)
+      path=$(check_path "${words[1]}")
+      mkdir -p "$(dirname "$path")"
+      truncate -s "${words[2]}M" "$path" ;;
+    expect-same)
+      path=$(check_path "${words[1]}")
+      [ -f "$path" ] || { fail "missing $path"; return 1; }
+      tmp="$work/.expected"
+      : >"$tmp"
+      for f in "${words[@]:2}"; do
+        case "$f" in %PROGRAM%) f=$E2E_PROGRAM ;; *) f=$(check_path "$f") ;; esac
+        cat "$f" >>"$tmp"
+      done
+      cmp -s "$tmp" "$path" || { fail "$path differs from ${words[*]:2}"; return 1; } ;;
+    expect-contains)
+      path=$(check_path "${words[1]}")
+      tmp=$(win_text "${words[2]}" | iconv -f UTF-8 -t CP932)
+      grep -qF -- "$tmp" "$path" 2>/dev/null ||
+        { fail "$path lacks the text"; sed 's/^/    /' "$path" 2>/dev/null; return 1; } ;;
+    uinstdat)
+      path=$(check_path "${words[1]}")
+      mkdir -p "$(dirname "$path")"
+      local repeat=0
+      [[ ${words[2]:-} == repeat=* ]] && repeat=${words[2]#repeat=}
+      write_log "$path" "$block" "$repeat" ;;
+    expect-log)
+      path=$(check_path "${words[1]}")
+      [ -f "$path" ] || { fail "missing $path"; return 1; }
+      write_log "$work/.expected.dat" "$block"
+      if ! cmp -s "$work/.expected.dat" "$path"; then
+        fail "$path is not the expected log"
+        echo "  expected:"; show_log "$work/.expected.dat"
+        echo "  actual:"; show_log "$path"
+        return 1
+      fi ;;
+    expect-reg)
+      need_wine || return 1
+      local want got
+      want=$(win_text "${words[3]}")
+      got=$(reg_value "$(win_text "${words[1]}")" "${words[2]}")
+      echo "  ${words[1]} ${words[2]} = $got"
+      [ "$got" = "$want" ] || { fail "expected $want"; return 1; } ;;
+    expect-no-reg)
+      need_wine || return 1
+      ! wine reg query "${words[1]}" >/dev/null 2>&1 ||
+        { fail "the key ${words[1]} exists"; return 1; } ;;
+    reg-delete)
+      need_wine || return 1
+      wine reg delete "${words[1]}" /f >/dev/null 2>&1 || true ;;
+    show-tree)
+      path=$(check_path "${words[1]}")
+      [ -d "$path" ] || { fail "no folder $path"; return 1; }
+      (cd "$path" && find . -mindepth 1 | LC_ALL=C sort | while IFS= read -r f; do
+        shown=${f#./}
+        shown=${shown//\//\\}
+        if [ -d "$f" ]; then echo "  tree $shown\\"
+        else echo "  tree $shown ($(stat -c %s "$f") bytes)"; fi
+      done) ;;
+    show-reg)
+      need_wine || return 1
+      wine reg query "${words[1]}" /s 2>/dev/null | iconv -f CP932 -t UTF-8 |
+        tr -d '\r' | sed '/^$/d; s/^/  reg /' ;;
+    *) return 3 ;;
+  esac
+  return 0
+}
