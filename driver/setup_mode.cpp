@@ -6,6 +6,7 @@
 #include "driver/command_line.h"
 #include "base/install_state.h"
 #include "driver/messages.h"
+#include "driver/post_install_actions.h"
 #include "driver/run_modes.h"
 #include "driver/setup_main.h"
 #include "base/cp932.h"
@@ -135,8 +136,8 @@ int RunSetupMode() {
     RollBack();
     return kExitNormal;
   }
-  // Starting the game or opening a document afterwards joins here; until
-  // then every successful install ends with the closing message.
+  int launched = RunPostInstallActions();
+  if (launched != kNoGameToStart) return launched;
   SetupMessage("インストールが終了しました。", plat::kMbIconInformation);
   return kExitNormal;
 }

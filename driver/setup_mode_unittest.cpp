@@ -165,6 +165,8 @@ TEST_F(SetupModeTest, MessageQuestion) {
     MachineScope m;
     m->AddDrive('C');
     m->programPath = "C:\\game\\setup.exe";
+    m->shellFolders[2] = "C:\\Start\\Programs";
+    m->shellFolders[16] = "C:\\Desk";
     std::vector<std::string> script = GoodScript();
     script.push_back("MESSAGE,<?NOSUCH>x?読んでください\\n同意しますか？");
     m->WriteFile("C:\\game\\setup.dat", ScriptBytes(script));
@@ -272,10 +274,8 @@ void ExpectNothingLeft(sim::SimMachine& m) {
 }
 
 TEST(InstallRoadTest, AnInstallEndsWithTheClosingMessage) {
-  // Until the programs after the install are started, EXEC!, EXEC and DOC
-  // end the run as a script without them does.
-  const std::vector<std::string> extras[] = {
-      {}, {"EXEC!,C:\\x.exe"}, {"EXEC,C:\\x.exe", "DOC,C:\\readme.txt"}};
+  // A DOC without a registered command opens nothing and says nothing.
+  const std::vector<std::string> extras[] = {{}, {"DOC,C:\\readme.txt"}};
   for (const auto& extra : extras) {
     MachineScope m;
     RollbackView view;
@@ -293,6 +293,39 @@ TEST(InstallRoadTest, AnInstallEndsWithTheClosingMessage) {
     EXPECT_EQ("テスト　インストール", progress->caption);
     EXPECT_TRUE(progress->ended);
     EXPECT_FALSE(progress->visible);
+  }
+}
+
+TEST(InstallRoadTest, TheInstalledGameStartsInsteadOfTheClosingMessage) {
+  const char kGame[] = "C:\\Program Files\\Test\\Game\\a.dat";
+  const struct {
+    const char* commandLine;
+    const char* entry;
+    bool question;
+    int exitCode;
+    const char* account;  // of the started game; nullptr: none started
+  } cases[] = {
+      {"", "EXEC!,<TARGETDIR>\\a.dat", false, 0, ""},
+      {"", "EXEC,<TARGETDIR>\\a.dat", true, 98, ""},
+      {"--", "EXEC,<TARGETDIR>\\a.dat", false, 98, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    MachineScope m;
+    RollbackView view;
+    PrepareInstall(m.machine(), &view, {c.entry});
+    if (c.question) {
+      m->user.Expect(SetupBox("インストールが終了しました。\nゲームを起動しますか？",
+                              plat::kMbYesNo))
+          .Answer(plat::kIdYes);
+    }
+    EXPECT_EQ(c.exitCode, SetupMain(c.commandLine));
+    ASSERT_EQ(c.account ? 1u : 0u, m->started.size());
+    if (!c.account) continue;
+    // The running account is an administrator: the desktop user's token.
+    EXPECT_EQ(m->accounts[0].sid, m->started[0].account);
+    EXPECT_EQ(kGame, m->started[0].application);
+    EXPECT_EQ("C:\\Program Files\\Test\\Game", m->started[0].currentDirectory);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "base/install_state.h"
 #include "base/cp932.h"
+#include "environment/desktop_user.h"
 #include "platform/platform.h"
 #include "script/expand.h"
 #include "ui/options_dialog.h"
@@ -11,6 +12,9 @@
 namespace {
 
 const unsigned kPlatformWindows95 = 1;
+// Vista: the setup may run elevated under another account than the desktop
+// user's.
+const unsigned kFirstDesktopUserMajor = 6;
 
 void FindProgramFiles(const plat::VersionInfo& version) {
   char* dest = InstallContext.ProgramFilesDir;
@@ -69,8 +73,15 @@ int RunStartChecks() {
                  "\\スタート メニュー\\プログラム");
     FindNtFolder(plat::kCsidlDesktopDirectory, InstallContext.DesktopDir,
                  "\\デスクトップ");
-    // On Vista and later the desktop user's own folders replace these; that
-    // discovery joins here together with the launch under the user's token.
+    if (version.major >= kFirstDesktopUserMajor &&
+        FindDesktopUserFolders() != 0) {
+      char message[kTextSize];
+      FormatText(message, sizeof message,
+                 "%sに失敗しました。\r\nインストールを実行できません。",
+                 InstallContext.ErrorText);
+      plat::ShowMessage(nullptr, message, kSetupCaption, plat::kMbIconWarning);
+      return -1;
+    }
   }
 
   // The script's folders may refer to the ones found above.

@@ -43,6 +43,7 @@ TEST(StartChecksTest, FoldersComeFromTheShellOrTheirFallbacks) {
     SCOPED_TRACE(c.name);
     MachineScope m;
     m->version = c.version;
+    m->desktopAccount = -1;  // before Vista no shell window is looked for
     if (c.shellFolders) {
       m->shellFolders[plat::kCsidlProgramFiles] = "S:\\Programs Dir";
       m->shellFolders[plat::kCsidlPrograms] = "S:\\Start";
@@ -58,6 +59,8 @@ TEST(StartChecksTest, FoldersComeFromTheShellOrTheirFallbacks) {
     EXPECT_STREQ("", InstallContext.SaveGameDir);
     EXPECT_STREQ("?", InstallContext.AppDataDir);
     EXPECT_EQ(0, DesktopUserLaunch);
+    EXPECT_TRUE(m->user.messages.empty());
+    EXPECT_EQ(0u, m->environment.count("SystemDrive"));
   }
 }
 
@@ -66,6 +69,7 @@ TEST(StartChecksTest, ScriptFoldersAreExpandedAfterTheSystemFolders) {
   m->AddDrive('C', plat::kDriveFixed, "", 100ull << 20);
   m->shellFolders[plat::kCsidlProgramFiles] = "C:\\Program Files";
   m->shellFolders[plat::kCsidlPrograms] = "C:\\Menu";
+  m->shellFolders[plat::kCsidlDesktopDirectory] = "C:\\Desk";
   m->WriteFile("C:\\src\\setup.dat",
                ScriptBytes({"SETUPVER,12", "INSTTYPE0,A,n,d", "A,x=2048=0",
                                  "SELECTDIR,<PROGRAMFILES>\\Maker",

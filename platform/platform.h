@@ -25,6 +25,7 @@ typedef void* Handle;
 constexpr unsigned kMbOk = 0x00;
 constexpr unsigned kMbOkCancel = 0x01;
 constexpr unsigned kMbYesNo = 0x04;
+constexpr unsigned kMbIconError = 0x10;
 constexpr unsigned kMbIconWarning = 0x30;
 constexpr unsigned kMbIconInformation = 0x40;
 constexpr int kIdOk = 1;
@@ -67,6 +68,9 @@ typedef void* Library;
 typedef void* LibraryFunctionAddress;
 // nullptr when the library cannot be loaded.
 Library LoadLibraryNamed(const char* name);
+// A library the process has loaded already (GetModuleHandleA): no new load,
+// never released. nullptr when it is not loaded.
+Library LoadedLibraryNamed(const char* name);
 // nullptr when the library has no function of that exact name.
 LibraryFunctionAddress LibraryFunction(Library library, const char* name);
 void ReleaseLibrary(Library library);
@@ -267,6 +271,60 @@ long SaveShellLink(const char* file, const char* target,
                    const char* workingDirectory, const char* iconPath,
                    int iconIndex, int showCommand);
 long SaveInternetShortcut(const char* file, const char* url);
+
+// ---- started programs -------------------------------------------------------
+// Creation flags with their Win32 values.
+constexpr unsigned kHighPriorityClass = 0x80;
+constexpr unsigned kCreateUnicodeEnvironment = 0x400;
+// Starts a program with CreateProcessA: `application` as the application
+// name (nullptr: the command line's first word names the program), a copy
+// of `commandLine`, no security attributes, `inheritHandles`, `flags`, the
+// current environment and directory, and a zeroed STARTUPINFO with only its
+// size set. The new process is not waited for; its handles are closed.
+// 0 when the process was created, -1 when not.
+int StartProcess(const char* application, const char* commandLine,
+                 bool inheritHandles, unsigned flags);
+// Sleeps for `milliseconds`.
+void Pause(unsigned milliseconds);
+// Ends the process at once with `code` (ExitProcess). On Win32 the call does
+// not return; the simulation records the code and returns, and the caller
+// then goes straight back to the entry point.
+void EndProcess(unsigned code);
+// Sets a variable of the process environment through the C library, which
+// updates the system's copy too (what started programs inherit).
+// 0 on success, -1 on failure.
+int WriteEnvironment(const char* name, const char* value);
+
+// ---- the desktop user ----------------------------------------------------------
+// The process that owns the top-level window of class `windowClass`
+// (FindWindowA without a title), opened with MAXIMUM_ALLOWED; nullptr when
+// there is no such window or its process cannot be opened.
+Handle OpenWindowProcess(const char* windowClass);
+// The access token of `process`, opened with MAXIMUM_ALLOWED; nullptr on
+// failure.
+Handle OpenProcessAccessToken(Handle process);
+// A primary token (TokenPrimary) duplicated from `token` with
+// MAXIMUM_ALLOWED, no security attributes and the delegation level
+// (SecurityDelegation); nullptr on failure.
+Handle DuplicatePrimaryToken(Handle token);
+
+enum class KnownFolder { kSavedGames, kDesktop, kPrograms, kLocalAppData, kProfile };
+// SHGetKnownFolderPath: the folder of the user of `token` (flags 0),
+// converted to code page 932 into `buffer` of `size` bytes. 0 on success;
+// -1 when the query fails or the converted path does not fit, the buffer
+// then unchanged.
+int CallKnownFolderPath(LibraryFunctionAddress function, KnownFolder folder,
+                        Handle token, char* buffer, size_t size);
+// IsUserAnAdmin: nonzero when the running account is an administrator.
+int CallIsUserAnAdmin(LibraryFunctionAddress function);
+// CreateProcessWithTokenW: starts `program` (code page 932, converted for
+// the call) under `token`: logon flags 0, the path as the application name
+// and no command line, CREATE_UNICODE_ENVIRONMENT with this process's own
+// environment block, the current directory, and a zeroed STARTUPINFOW with
+// only its size set. The new process is not waited for. 0 when it was
+// created, -1 when not (a path over 260 wide characters included).
+int CallCreateProcessWithToken(LibraryFunctionAddress function, Handle token,
+                               const char* program);
 
 // ---- windows and dialogs -------------------------------------------------
 struct Rect {

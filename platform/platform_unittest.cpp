@@ -168,4 +168,25 @@ TEST(PlatformTest, NamedMutexesKnowTheirSecondCreation) {
   plat::CloseKernelHandle(first);
 }
 
+TEST(PlatformTest, EnvironmentWrittenIsWhatProgramsInherit) {
+  PlatformScratch scratch;
+  std::string name = "TorvaneContract" + scratch.registryKey().substr(9);
+  char value[16];
+  EXPECT_EQ(0, plat::ReadEnvironment(name.c_str(), value, sizeof value));
+  // ASCII: Wine's GetEnvironmentVariableA cuts a double-byte value to its
+  // length in wide characters.
+  EXPECT_EQ(0, plat::WriteEnvironment(name.c_str(), "D:\\x"));
+  EXPECT_EQ(1, plat::ReadEnvironment(name.c_str(), value, sizeof value));
+  EXPECT_STREQ("D:\\x", value);
+}
+
+TEST(PlatformTest, NothingStartsFromAMissingFileOrWindow) {
+  PlatformScratch scratch;
+  std::string missing = scratch.Path("none.exe");
+  EXPECT_EQ(-1, plat::StartProcess(missing.c_str(), missing.c_str(), true, 0));
+  EXPECT_EQ(-1, plat::StartProcess(nullptr, ("\"" + missing + "\" x").c_str(),
+                                   false, plat::kHighPriorityClass));
+  EXPECT_EQ(nullptr, plat::OpenWindowProcess("TorvaneNoSuchWindowClass"));
+}
+
 }  // namespace

@@ -46,6 +46,14 @@ enum class Fault {
   kComInit,
   kShortcutSave,
   kProcessSnapshot,
+  // The desktop user: opening the shell's process, its token, the
+  // duplicate, a known-folder query, and the starts of programs.
+  kShellProcess,
+  kProcessToken,
+  kTokenDuplicate,
+  kKnownFolder,
+  kProcessStart,
+  kTokenStart,
   kCount
 };
 
@@ -78,6 +86,29 @@ struct ShortcutRecord {
       url;
   int iconIndex = 0;
   int showCommand = 0;
+};
+
+// An account of the machine: its security identifier and the folders a
+// known-folder query with a token of it gives.
+struct SimAccount {
+  std::string sid;
+  std::map<plat::KnownFolder, std::string> folders;
+};
+
+// A process or token handle of the simulated security calls.
+struct SecurityObject {
+  enum Kind { kProcess, kToken, kPrimaryToken } kind;
+  int account;  // index into SimMachine::accounts
+};
+
+// A program started by the program under test.
+struct StartedProcess {
+  std::string application;  // "" when the command line names the program
+  std::string commandLine;  // "" when none was given
+  std::string currentDirectory;
+  bool inheritHandles = false;
+  unsigned flags = 0;
+  std::string account;  // sid of the token it runs under; "" for our own
 };
 
 // A running process: the name the system reports for it (a toolhelp
@@ -224,6 +255,31 @@ class SimMachine {
   std::vector<uint32_t> processIdBlocks;
   // Process and snapshot handles not yet closed.
   std::set<void*> processHandles;
+
+  // Accounts; accounts[0] runs the program, elevated. A known-folder query
+  // with its token answers the desktop and programs folders from
+  // shellFolders (the shell's two views of one folder agree), the others
+  // from its own folders.
+  std::vector<SimAccount> accounts{
+      {"S-1-5-21-1004336348-1177238915-682003330-1000",
+       {{plat::KnownFolder::kSavedGames, "C:\\Users\\setup\\Saved Games"},
+        {plat::KnownFolder::kLocalAppData, "C:\\Users\\setup\\AppData\\Local"},
+        {plat::KnownFolder::kProfile, "C:\\Users\\setup"}}}};
+  // The account whose shell owns the "Progman" window; -1: no such window.
+  int desktopAccount = 0;
+  // IsUserAnAdmin's answer for the running account.
+  bool runningAsAdministrator = true;
+  // Adds another account whose folders lie below `profile`, with its entry
+  // in the registry's ProfileList and its hive under HKEY_USERS. Returns
+  // its index.
+  int AddAccount(const std::string& sid, const std::string& profile);
+  // The desktop user's process and token handles not yet closed.
+  std::map<const void*, std::unique_ptr<SecurityObject>> securityObjects;
+  // Programs started, in order; the code the process ended with (-1 while
+  // it runs); milliseconds slept.
+  std::vector<StartedProcess> started;
+  int endedWith = -1;
+  unsigned pausedMs = 0;
 
   // The program's dialog resources by ID, as the executable would carry
   // them; a dialog whose resource is missing cannot be made.

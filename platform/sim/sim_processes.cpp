@@ -1,10 +1,11 @@
-// The process list of the simulated machine, and the run-time libraries
-// through which the program reads it.
+// The process list of the simulated machine, read through the functions of
+// its run-time libraries.
 #include <cstring>
 #include <string>
 
 #include "base/cp932.h"
 #include "platform/platform.h"
+#include "platform/sim/sim_libraries.h"
 #include "platform/sim/sim_machine.h"
 
 using sim::Fault;
@@ -16,26 +17,6 @@ namespace {
 
 SimMachine& M() { return *SimMachine::Current(); }
 
-// The libraries the machine has, and the functions each one exports. A
-// function's address is its entry here.
-struct Export {
-  const char* library;
-  const char* function;
-};
-const Export kExports[] = {
-    {"PSAPI.DLL", "EnumProcesses"},
-    {"PSAPI.DLL", "EnumProcessModules"},
-    {"PSAPI.DLL", "GetModuleBaseNameA"},
-    {"VDMDBG.DLL", "VDMEnumTaskWOWEx"},
-    {"KERNEL32.DLL", "CreateToolhelp32Snapshot"},
-    {"KERNEL32.DLL", "Process32First"},
-    {"KERNEL32.DLL", "Process32Next"},
-};
-
-struct LoadedLibrary {
-  std::string name;
-};
-
 // A process handle (one process) or a snapshot (a copy of the list).
 struct KernelObject {
   uint32_t processId = 0;
@@ -44,8 +25,7 @@ struct KernelObject {
 };
 
 bool Is(LibraryFunctionAddress function, const char* name) {
-  const Export* entry = static_cast<const Export*>(function);
-  return entry && strcmp(entry->function, name) == 0;
+  return sim::IsExport(function, name);
 }
 
 const SimProcess* FindProcess(uint32_t processId) {
@@ -66,36 +46,6 @@ KernelObject* Object(Handle handle) {
 }
 
 }  // namespace
-
-Library LoadLibraryNamed(const char* name) {
-  M().libraryLoads.push_back(name);
-  if (M().missingLibraries.count(name)) return nullptr;
-  for (const Export& entry : kExports) {
-    if (EqualsNoCase(entry.library, name)) {
-      ++M().loadedLibraries;
-      return new LoadedLibrary{entry.library};
-    }
-  }
-  return nullptr;
-}
-
-LibraryFunctionAddress LibraryFunction(Library library, const char* name) {
-  const LoadedLibrary* loaded = static_cast<const LoadedLibrary*>(library);
-  if (!loaded || M().missingFunctions.count(name)) return nullptr;
-  for (const Export& entry : kExports) {
-    // Function names are matched exactly, as GetProcAddress does.
-    if (loaded->name == entry.library && strcmp(entry.function, name) == 0) {
-      return const_cast<Export*>(&entry);
-    }
-  }
-  return nullptr;
-}
-
-void ReleaseLibrary(Library library) {
-  if (!library) return;
-  delete static_cast<LoadedLibrary*>(library);
-  --M().loadedLibraries;
-}
 
 int CallEnumProcesses(LibraryFunctionAddress function, uint32_t* ids,
                       uint32_t bytes, uint32_t* returned) {
@@ -177,7 +127,9 @@ Handle OpenProcessById(unsigned, uint32_t processId) {
 }
 
 void CloseKernelHandle(Handle handle) {
-  // Mutex handles are tokens of no weight; only these are counted.
+  // Mutex handles are tokens of no weight; only these and the desktop
+  // user's process and token handles are counted.
+  M().securityObjects.erase(handle);
   if (KernelObject* object = Object(handle)) {
     M().processHandles.erase(handle);
     delete object;

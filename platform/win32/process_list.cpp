@@ -45,6 +45,8 @@ BOOL WINAPI RelayTask(DWORD, WORD, WORD task16, PSZ, PSZ fileName,
 
 Library LoadLibraryNamed(const char* name) { return LoadLibraryA(name); }
 
+Library LoadedLibraryNamed(const char* name) { return GetModuleHandleA(name); }
+
 LibraryFunctionAddress LibraryFunction(Library library, const char* name) {
   return reinterpret_cast<LibraryFunctionAddress>(
       GetProcAddress(static_cast<HMODULE>(library), name));

@@ -17,6 +17,8 @@
 #   expect-reg KEY NAME TEXT    `wine reg query` shows that REG_SZ value
 #   expect-no-reg KEY           the key does not exist
 #   reg-delete KEY              delete the key and its subkeys if present
+#   reg-set KEY NAME TEXT       set a REG_SZ value ("" as NAME: the key's
+#                               default value), creating the key
 #   show-tree PATH              print the files below PATH with their sizes
 #   show-reg KEY                print the key's values and subkeys
 #
@@ -146,6 +148,12 @@ run_check() {  # BLOCK; the command's words are in `words`
     reg-delete)
       need_wine || return 1
       wine reg delete "${words[1]}" /f >/dev/null 2>&1 || true ;;
+    reg-set)
+      need_wine || return 1
+      local value=(/v "${words[2]}")
+      [ -n "${words[2]}" ] || value=(/ve)
+      wine reg add "${words[1]}" "${value[@]}" /t REG_SZ /d "$(win_text "${words[3]}")" \
+          /f >/dev/null 2>&1 || { fail "cannot set the value"; return 1; } ;;
     show-tree)
       path=$(check_path "${words[1]}")
       [ -d "$path" ] || { fail "no folder $path"; return 1; }

@@ -20,6 +20,10 @@
 #                               repository into a folder of the work folder
 #   mkdir DIR                   make a folder in the work folder
 #   program DIR [NAME]          copy the program under test (setup.exe)
+#   recorder DIR NAME           copy the recorder as NAME: started, it adds
+#                               its command line and current directory to
+#                               the file beside it named with ".rec" in place
+#                               of its extension (see recorder/recorder.cpp)
 #   cdrom LETTER DIR LABEL      make LETTER: a CD-ROM drive showing DIR with
 #                               that volume label (before the first window
 #                               command: drives are read when Wine starts)
@@ -50,6 +54,7 @@ scenario=$(basename "$scenario_file"); scenario=${scenario%.*}
 
 E2E_PROGRAM=${E2E_PROGRAM:-$E2E_BUILD/setup.exe}
 E2E_UIA=${E2E_UIA:-$E2E_BUILD/tests/e2e/uia.exe}
+E2E_RECORDER=${E2E_RECORDER:-$E2E_BUILD/tests/e2e/recorder.exe}
 E2E_SETUPDAT=${E2E_SETUPDAT:-$REPO_ROOT/build/native/tools/setupdat}
 E2E_TIMEOUT=${E2E_TIMEOUT:-50}
 work="$E2E_DIR/work/$scenario"
@@ -60,7 +65,7 @@ uia_work="D:\\\\$scenario"
 cmds=()      # one entry per command: the command line
 blocks=()    # the block text of setupdat/file commands
 linenos=()
-needs_program=0; needs_mksetupdat=0; progman=1
+needs_program=0; needs_recorder=0; needs_mksetupdat=0; progman=1
 {
   n=0; in_block=0; block=""
   while IFS= read -r line || [ -n "$line" ]; do
@@ -83,6 +88,7 @@ needs_program=0; needs_mksetupdat=0; progman=1
         [ "$word" = setupdat ] && needs_mksetupdat=1
         case " $trimmed " in *" from="*) ;; *) in_block=1; block="" ;; esac ;;
       program) needs_program=1 ;;
+      recorder) needs_recorder=1 ;;
       noprogman) progman=0; continue ;;
     esac
     cmds+=("$trimmed"); blocks+=(""); linenos+=("$n")
@@ -91,6 +97,8 @@ needs_program=0; needs_mksetupdat=0; progman=1
 } <"$scenario_file"
 
 [ -f "$E2E_UIA" ] || e2e_die "no $E2E_UIA: build the win64 preset first (cmake --build --preset win64)"
+[ $needs_recorder = 0 ] || [ -f "$E2E_RECORDER" ] ||
+  e2e_die "no $E2E_RECORDER: build the win64 preset first"
 [ $needs_program = 0 ] || [ -f "$E2E_PROGRAM" ] ||
   e2e_die "no $E2E_PROGRAM: build the win64 preset first"
 [ $needs_mksetupdat = 0 ] || [ -x "$E2E_SETUPDAT" ] ||
@@ -239,6 +247,10 @@ run_host() {
       local dir=$(host_path "${words[1]}")
       mkdir -p "$dir"
       cp "$E2E_PROGRAM" "$dir/${words[2]:-setup.exe}" ;;
+    recorder)
+      local dir=$(host_path "${words[1]}")
+      mkdir -p "$dir"
+      cp "$E2E_RECORDER" "$dir/${words[2]}" ;;
     cdrom)
       [ $wine_up = 0 ] || { fail "cdrom must come before the first window command"; return 1; }
       local letter=${words[1]%:}; letter=${letter,,}

@@ -1,0 +1,119 @@
+#include "driver/post_install_launch.h"
+
+#include <cstring>
+
+#include "base/cp932.h"
+#include "base/install_state.h"
+#include "platform/platform.h"
+
+namespace {
+
+const char kOpenCommandKey[] = "\\shell\\open\\command";
+const char kPlaceholder[] = "%1";
+// Each text here (class name with its key path, command template, target,
+// command line) has a name-sized buffer; what does not fit is refused
+// rather than cut, since a cut command would run something else.
+const size_t kFieldSize = kNameSize;
+// Lets the started program come up before the installer goes on.
+const unsigned kStartPauseMs = 500;
+
+// The default value of `subkey` under HKEY_CLASSES_ROOT into `buffer` of
+// kFieldSize bytes (at most 254 bytes of text). -1 when the key does not
+// open or the value is missing or too long.
+int ReadClassValue(const char* subkey, char* buffer) {
+  plat::RegKey key;
+  if (plat::RegistryOpen(plat::RegistryRoot(plat::RegRoot::kClassesRoot),
+                         subkey, plat::kKeyRead, &key) != 0) {
+    return -1;
+  }
+  int result = plat::RegistryQueryText(key, "", buffer, kFieldSize);
+  plat::RegistryClose(key);
+  return result;
+}
+
+}  // namespace
+
+const char* FileExtensionOf(const char* text) {
+  const char* mark = text;
+  const char* p = text;
+  for (; *p; ++p) {
+    if (*p == '\\' || *p == '.' || *p == ':' || *p == '/') mark = p;
+  }
+  return *mark == '.' ? mark : p;
+}
+
+int OpenDocument(const char* target, const char* extension) {
+  char commandLine[kFieldSize];
+  if (BuildOpenCommand(extension, target, commandLine, sizeof commandLine) !=
+      0) {
+    // Only web pages have handlers to fall back to.
+    if (!EqualsNoCase(extension, ".html")) return -1;
+    if (BuildOpenCommand("HTTP", target, commandLine, sizeof commandLine) !=
+            0 &&
+        BuildOpenCommand("htmlfile", target, commandLine,
+                         sizeof commandLine) != 0) {
+      return -1;
+    }
+  }
+  // A document has no name of its own to show: its path tells the user
+  // what could not be opened.
+  StartCommand(target, commandLine);
+  return 0;
+}
+
+int BuildOpenCommand(const char* name, const char* target, char* commandLine,
+                     size_t size) {
+  // An empty name is no extension and no class.
+  if (!name[0]) return -1;
+  char keyPath[kFieldSize];
+  if (name[0] == '.') {
+    if (ReadClassValue(name, keyPath) != 0 || !keyPath[0]) return -1;
+  } else {
+    if (strlen(name) >= sizeof keyPath) return -1;
+    CopyText(keyPath, sizeof keyPath, name);
+  }
+  if (strlen(keyPath) + strlen(kOpenCommandKey) >= sizeof keyPath) return -1;
+  AppendText(keyPath, sizeof keyPath, kOpenCommandKey);
+
+  char command[kFieldSize];
+  if (ReadClassValue(keyPath, command) != 0) return -1;
+  size_t targetLength = strlen(target);
+  if (targetLength >= kFieldSize) return -1;
+
+  // Only the first "%1" is a placeholder. The template is copied, never
+  // used as a format, so "%*", "%L" or "%SystemRoot%" reach the command
+  // line unchanged.
+  const char* placeholder = strstr(command, kPlaceholder);
+  size_t length = placeholder
+                      ? strlen(command) - strlen(kPlaceholder) + targetLength
+                      : strlen(command) + 3 + targetLength;
+  if (length >= size) return -1;
+  if (placeholder) {
+    size_t before = static_cast<size_t>(placeholder - command);
+    memcpy(commandLine, command, before);
+    memcpy(commandLine + before, target, targetLength);
+    strcpy(commandLine + before + targetLength,
+           placeholder + strlen(kPlaceholder));
+  } else {
+    strcpy(commandLine, command);
+    strcat(commandLine, " \"");
+    strcat(commandLine, target);
+    strcat(commandLine, "\"");
+  }
+  return 0;
+}
+
+int StartCommand(const char* displayName, const char* commandLine) {
+  int started = plat::StartProcess(nullptr, commandLine, false,
+                                   plat::kHighPriorityClass |
+                                       plat::kCreateUnicodeEnvironment) == 0;
+  if (!started) {
+    char message[kTextSize];
+    FormatText(message, sizeof message, "「%s」を実行できません！",
+               displayName ? displayName : "");
+    plat::ShowMessage(nullptr, message, "実行エラー", plat::kMbIconError);
+  }
+  plat::ChangeDirectory(InstallContext.ProgramDir);
+  if (started) plat::Pause(kStartPauseMs);
+  return started ? 1 : 0;
+}

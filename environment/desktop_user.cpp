@@ -1,0 +1,178 @@
+#include "environment/desktop_user.h"
+
+#include <cstring>
+
+#include "base/cp932.h"
+#include "base/install_state.h"
+#include "platform/platform.h"
+
+namespace {
+
+// The desktop shell's window class; its process carries the desktop user's
+// token.
+const char kShellWindowClass[] = "Progman";
+// Libraries and functions of newer systems, looked up at run time.
+const char kShellLibrary[] = "shell32.dll";
+const char kKnownFolderFunction[] = "SHGetKnownFolderPath";
+const char kAdminTestFunction[] = "IsUserAnAdmin";
+const char kSecurityLibrary[] = "advapi32.dll";
+const char kTokenStartFunction[] = "CreateProcessWithTokenW";
+const char kProfileListKey[] =
+    "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
+// Room of a profile's key name and of its folder as read, NUL included.
+const size_t kProfileNameSize = 261;
+
+// Stage names: the failure message begins with the one that failed.
+const char kStageShell[] = "シェルの確認";
+const char kStageShellToken[] = "シェル情報の取得";
+const char kStageDuplicate[] = "シェル情報の複製";
+const char kStageFolderService[] = "フォルダの確認";
+const char kStageSavedGames[] = "ゲームフォルダの取得";
+const char kStageDesktop[] = "デスクトップフォルダの取得";
+const char kStageStartMenu[] = "スタートメニューフォルダの取得";
+const char kStageProfile[] = "ユーザーフォルダの取得";
+const char kStageHive[] = "ログインユーザーのレジストリ確認";
+
+// A primary token of the desktop shell's process, or nullptr with the
+// failed stage in *stage. The intermediate handles are closed.
+plat::Handle BorrowShellToken(const char** stage) {
+  plat::Handle process = plat::OpenWindowProcess(kShellWindowClass);
+  if (!process) {
+    *stage = kStageShell;
+    return nullptr;
+  }
+  plat::Handle token = plat::OpenProcessAccessToken(process);
+  plat::CloseKernelHandle(process);
+  if (!token) {
+    *stage = kStageShellToken;
+    return nullptr;
+  }
+  plat::Handle primary = plat::DuplicatePrimaryToken(token);
+  plat::CloseKernelHandle(token);
+  if (!primary) *stage = kStageDuplicate;
+  return primary;
+}
+
+// Programs started later inherit this environment; some expect SystemDrive.
+void EnsureSystemDrive() {
+  char value[kTextSize];
+  if (plat::ReadEnvironment("SystemDrive", value, sizeof value)) return;
+  if (!plat::ReadEnvironment("HOMEDRIVE", value, sizeof value) || !value[0]) {
+    CopyText(value, sizeof value, "C:");
+  }
+  plat::WriteEnvironment("SystemDrive", value);
+}
+
+struct FolderQuery {
+  plat::KnownFolder folder;
+  char* dest;
+  const char* stage;
+};
+
+// The desktop user's folders through SHGetKnownFolderPath (`query`) with
+// his `token`. nullptr on success, else the stage that failed.
+const char* QueryFolders(plat::LibraryFunctionAddress query,
+                         plat::Handle token) {
+  InstallContextRecord& c = InstallContext;
+  char folder[kTextSize];
+  const FolderQuery queries[] = {
+      {plat::KnownFolder::kSavedGames, c.SaveGameDir, kStageSavedGames},
+      {plat::KnownFolder::kDesktop, folder, kStageDesktop},
+      {plat::KnownFolder::kPrograms, c.StartMenuDir, kStageStartMenu},
+      {plat::KnownFolder::kLocalAppData, c.AppDataDir, kStageStartMenu},
+  };
+  for (const FolderQuery& step : queries) {
+    if (plat::CallKnownFolderPath(query, step.folder, token, step.dest,
+                                  kTextSize) != 0) {
+      return step.stage;
+    }
+  }
+  // The running account's own desktop: he sits at the desktop himself.
+  if (strcmp(folder, c.DesktopDir) == 0) return nullptr;
+
+  CopyText(c.DesktopDir, kTextSize, folder);
+  if (plat::CallKnownFolderPath(query, plat::KnownFolder::kProfile, token,
+                                folder, sizeof folder) != 0) {
+    return kStageProfile;
+  }
+  if (FindUserProfile(folder, sizeof folder) != 0) return kStageHive;
+  CopyText(c.UserHive, sizeof c.UserHive, folder);
+  return nullptr;
+}
+
+}  // namespace
+
+int FindDesktopUserFolders() {
+  EnsureSystemDrive();
+  const char* failed = nullptr;
+  plat::Handle token = BorrowShellToken(&failed);
+  if (!token) {
+    CopyText(InstallContext.ErrorText, kTextSize, failed);
+    return -1;
+  }
+
+  plat::Library shell = plat::LoadLibraryNamed(kShellLibrary);
+  plat::LibraryFunctionAddress query =
+      shell ? plat::LibraryFunction(shell, kKnownFolderFunction) : nullptr;
+  failed = query ? QueryFolders(query, token) : kStageFolderService;
+  // Whatever the folders gave: an administrator starts the game under the
+  // desktop user's token rather than his own.
+  if (shell) {
+    plat::LibraryFunctionAddress adminTest =
+        plat::LibraryFunction(shell, kAdminTestFunction);
+    if (adminTest && plat::CallIsUserAnAdmin(adminTest)) DesktopUserLaunch = 1;
+    plat::ReleaseLibrary(shell);
+  }
+  plat::CloseKernelHandle(token);
+
+  if (failed) {
+    CopyText(InstallContext.ErrorText, kTextSize, failed);
+    return -1;
+  }
+  return 0;
+}
+
+int FindUserProfile(char* path, size_t size) {
+  // A profile whose folder cannot be read must not match an empty path.
+  if (!path[0]) return -1;
+  plat::RegKey list;
+  if (plat::RegistryOpen(plat::RegistryRoot(plat::RegRoot::kLocalMachine),
+                         kProfileListKey, plat::kKeyRead, &list) != 0) {
+    return -1;
+  }
+  char name[kProfileNameSize];
+  for (unsigned index = 0;
+       plat::RegistryEnumKey(list, index, name, sizeof name) == 0; ++index) {
+    plat::RegKey profile;
+    if (plat::RegistryOpen(list, name, plat::kKeyRead, &profile) != 0) continue;
+    // As stored: a folder written with %SystemDrive% matches nothing.
+    char folder[kProfileNameSize];
+    if (plat::RegistryQueryText(profile, "ProfileImagePath", folder,
+                                sizeof folder) != 0) {
+      folder[0] = '\0';
+    }
+    plat::RegistryClose(profile);
+    if (strcmp(folder, path) == 0) {
+      CopyText(path, size, name);
+      plat::RegistryClose(list);
+      return 0;
+    }
+  }
+  plat::RegistryClose(list);
+  return -1;
+}
+
+int LaunchAsDesktopUser(const char* program) {
+  // Older systems have no start under another token. The library is the
+  // one the program has loaded already.
+  plat::Library security = plat::LoadedLibraryNamed(kSecurityLibrary);
+  plat::LibraryFunctionAddress start =
+      security ? plat::LibraryFunction(security, kTokenStartFunction) : nullptr;
+  if (!start) return -1;
+  const char* failed = nullptr;
+  plat::Handle token = BorrowShellToken(&failed);
+  if (!token) return -1;
+  int result = plat::CallCreateProcessWithToken(start, token, program);
+  plat::CloseKernelHandle(token);
+  return result;
+}

@@ -1,0 +1,181 @@
+// The simulated desktop user and started programs: the shell's window,
+// process and token, the accounts' known folders, the starts of programs
+// and the end of the process.
+#include <cstring>
+#include <string>
+
+#include "base/cp932.h"
+#include "platform/platform.h"
+#include "platform/sim/sim_libraries.h"
+#include "platform/sim/sim_machine.h"
+
+using sim::Fault;
+using sim::SecurityObject;
+using sim::SimMachine;
+
+namespace sim {
+
+int SimMachine::AddAccount(const std::string& sid, const std::string& profile) {
+  SimAccount account;
+  account.sid = sid;
+  account.folders = {
+      {plat::KnownFolder::kSavedGames, profile + "\\Saved Games"},
+      {plat::KnownFolder::kDesktop, profile + "\\Desktop"},
+      {plat::KnownFolder::kPrograms,
+       profile + "\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs"},
+      {plat::KnownFolder::kLocalAppData, profile + "\\AppData\\Local"},
+      {plat::KnownFolder::kProfile, profile},
+  };
+  accounts.push_back(account);
+  // The profile list entry, every key above it, and the user's hive.
+  std::string path = "HKEY_LOCAL_MACHINE";
+  for (const char* level : {"SOFTWARE", "Microsoft", "Windows NT",
+                            "CurrentVersion", "ProfileList"}) {
+    path += std::string("\\") + level;
+    registry[path];
+  }
+  registry[path + "\\" + sid].values["ProfileImagePath"] = profile;
+  registry["HKEY_USERS\\" + sid];
+  return static_cast<int>(accounts.size()) - 1;
+}
+
+}  // namespace sim
+
+namespace plat {
+namespace {
+
+SimMachine& M() { return *SimMachine::Current(); }
+
+const char kShellWindowClass[] = "Progman";
+
+Handle NewObject(SecurityObject::Kind kind, int account) {
+  auto object = std::make_unique<SecurityObject>(SecurityObject{kind, account});
+  Handle handle = object.get();
+  M().securityObjects[handle] = std::move(object);
+  return handle;
+}
+
+// The open object of a handle when it is one of `kind`, else nullptr.
+SecurityObject* ObjectOf(Handle handle, SecurityObject::Kind kind) {
+  auto it = M().securityObjects.find(handle);
+  if (it == M().securityObjects.end() || it->second->kind != kind) return nullptr;
+  return it->second.get();
+}
+
+bool IsFile(const std::string& path) {
+  return PathKind(path.c_str()) == kPathFile;
+}
+
+// The program a command line names without an application name: its first
+// word, quoted or up to the first blank, with ".exe" when it has no
+// extension.
+std::string CommandProgram(const std::string& commandLine) {
+  std::string word;
+  if (!commandLine.empty() && commandLine[0] == '"') {
+    size_t close = commandLine.find('"', 1);
+    word = commandLine.substr(1, close == std::string::npos ? std::string::npos
+                                                            : close - 1);
+  } else {
+    word = commandLine.substr(0, commandLine.find(' '));
+  }
+  size_t component = word.find_last_of("\\/");
+  component = component == std::string::npos ? 0 : component + 1;
+  if (word.find('.', component) == std::string::npos) word += ".exe";
+  return word;
+}
+
+// Characters of a code page 932 text, as the wide conversion counts them.
+size_t CharacterCount(const char* text) {
+  size_t count = 0;
+  for (const char* p = text; *p; p = NextChar(p)) ++count;
+  return count;
+}
+
+const size_t kWidePathSize = 260;
+
+}  // namespace
+
+int StartProcess(const char* application, const char* commandLine,
+                 bool inheritHandles, unsigned flags) {
+  if (M().ShouldFail(Fault::kProcessStart)) return -1;
+  std::string program = application ? application : CommandProgram(commandLine);
+  if (!IsFile(program)) return -1;
+  M().started.push_back({application ? application : "", commandLine,
+                         M().currentDirectory, inheritHandles, flags, ""});
+  return 0;
+}
+
+void Pause(unsigned milliseconds) { M().pausedMs += milliseconds; }
+
+void EndProcess(unsigned code) { M().endedWith = static_cast<int>(code); }
+
+int WriteEnvironment(const char* name, const char* value) {
+  M().environment[name] = value;
+  return 0;
+}
+
+Handle OpenWindowProcess(const char* windowClass) {
+  if (strcmp(windowClass, kShellWindowClass) != 0 || M().desktopAccount < 0) {
+    return nullptr;
+  }
+  if (M().ShouldFail(Fault::kShellProcess)) return nullptr;
+  return NewObject(SecurityObject::kProcess, M().desktopAccount);
+}
+
+Handle OpenProcessAccessToken(Handle process) {
+  SecurityObject* object = ObjectOf(process, SecurityObject::kProcess);
+  if (!object || M().ShouldFail(Fault::kProcessToken)) return nullptr;
+  return NewObject(SecurityObject::kToken, object->account);
+}
+
+Handle DuplicatePrimaryToken(Handle token) {
+  SecurityObject* object = ObjectOf(token, SecurityObject::kToken);
+  if (!object || M().ShouldFail(Fault::kTokenDuplicate)) return nullptr;
+  return NewObject(SecurityObject::kPrimaryToken, object->account);
+}
+
+int CallKnownFolderPath(LibraryFunctionAddress function, KnownFolder folder,
+                        Handle token, char* buffer, size_t size) {
+  SecurityObject* object = ObjectOf(token, SecurityObject::kPrimaryToken);
+  if (!sim::IsExport(function, "SHGetKnownFolderPath") || !object ||
+      M().ShouldFail(Fault::kKnownFolder)) {
+    return -1;
+  }
+  std::string path;
+  const sim::SimAccount& account = M().accounts[object->account];
+  int csidl = folder == KnownFolder::kDesktop    ? kCsidlDesktopDirectory
+              : folder == KnownFolder::kPrograms ? kCsidlPrograms
+                                                 : -1;
+  if (object->account == 0 && csidl >= 0) {
+    auto it = M().shellFolders.find(csidl);
+    if (it == M().shellFolders.end()) return -1;
+    path = it->second;
+  } else {
+    auto it = account.folders.find(folder);
+    if (it == account.folders.end()) return -1;
+    path = it->second;
+  }
+  if (path.size() + 1 > size) return -1;
+  memcpy(buffer, path.c_str(), path.size() + 1);
+  return 0;
+}
+
+int CallIsUserAnAdmin(LibraryFunctionAddress function) {
+  return sim::IsExport(function, "IsUserAnAdmin") && M().runningAsAdministrator;
+}
+
+int CallCreateProcessWithToken(LibraryFunctionAddress function, Handle token,
+                               const char* program) {
+  SecurityObject* object = ObjectOf(token, SecurityObject::kPrimaryToken);
+  if (!sim::IsExport(function, "CreateProcessWithTokenW") || !object ||
+      CharacterCount(program) >= kWidePathSize ||
+      M().ShouldFail(Fault::kTokenStart) || !IsFile(program)) {
+    return -1;
+  }
+  M().started.push_back({program, "", M().currentDirectory, false,
+                         kCreateUnicodeEnvironment,
+                         M().accounts[object->account].sid});
+  return 0;
+}
+
+}  // namespace plat
