@@ -184,6 +184,28 @@ std::vector<std::string> WithoutShortcuts(const MachineSnapshot& before,
   return lines;
 }
 
+// The step of the desktop user's discovery that failed. His folders are
+// asked in a fixed order: saved games, desktop, programs, local data.
+std::string DesktopUserStage(const std::vector<Operation>& trace, size_t i) {
+  switch (trace[i].fault) {
+    case Fault::kShellProcess:
+      return "シェルの確認";
+    case Fault::kProcessToken:
+      return "シェル情報の取得";
+    case Fault::kTokenDuplicate:
+      return "シェル情報の複製";
+    default:
+      break;
+  }
+  size_t query = 0;
+  for (size_t j = 0; j <= i; ++j)
+    query += trace[j].fault == Fault::kKnownFolder;
+  const char* const kStages[] = {
+      "ゲームフォルダの取得", "デスクトップフォルダの取得",
+      "スタートメニューフォルダの取得", "スタートメニューフォルダの取得"};
+  return query <= 4 ? kStages[query - 1] : "ユーザーフォルダの取得";
+}
+
 }  // namespace
 
 Outcome ExpectedOutcome(const std::vector<Operation>& trace, size_t i,
@@ -255,6 +277,13 @@ Outcome ExpectedOutcome(const std::vector<Operation>& trace, size_t i,
       return Installed(WithoutShortcuts(before, clean));
     case Fault::kShortcutSave:
       return WriteFailed(Quoted(subject, "を作成できません。"));
+    case Fault::kShellProcess:
+    case Fault::kProcessToken:
+    case Fault::kTokenDuplicate:
+    case Fault::kKnownFolder:
+      return Ends(Ending::kStartRefused,
+                  DesktopUserStage(trace, i) +
+                      "に失敗しました。\r\nインストールを実行できません。");
     default:
       ADD_FAILURE() << "no outcome known for " << DescribeOperation(op);
       return Installed();
@@ -263,11 +292,13 @@ Outcome ExpectedOutcome(const std::vector<Operation>& trace, size_t i,
 
 std::string DescribeOperation(const Operation& op) {
   static const char* const kNames[] = {
-      "allocate",     "file open",    "file size",     "file status",
-      "mutex create", "free space",   "version",       "windows directory",
-      "file read",    "file write",   "file times",    "make directory",
-      "remove file",  "volume label", "registry open", "registry create",
-      "registry set", "COM init",     "shortcut save", "process snapshot"};
+      "allocate",      "file open",     "file size",       "file status",
+      "mutex create",  "free space",    "version",         "windows directory",
+      "file read",     "file write",    "file times",      "make directory",
+      "remove file",   "volume label",  "registry open",   "registry create",
+      "registry set",  "COM init",      "shortcut save",   "process snapshot",
+      "shell process", "process token", "token duplicate", "known folder",
+      "process start", "token start"};
   static_assert(
       sizeof kNames / sizeof kNames[0] == static_cast<size_t>(Fault::kCount),
       "a name for every fault");

@@ -17,6 +17,7 @@ enum class Ending {
   kSilent,          // nothing shown: the setup mutex could not be made
   kScriptRefused,   // the loader's message about setup.dat
   kNoScript,        // the source prompt, which the user cancels
+  kStartRefused,    // the desktop user's folders cannot be found
   kOptionsRefused,  // the options dialog says why; the user cancels it
   kFailed,          // the failure message, then the rollback
   kCancelled,  // the rollback, then "インストールを中止しました。"

@@ -54,6 +54,7 @@ void ScriptUser(sim::SimMachine& m, Scenario scenario, const Outcome& expected,
     case Ending::kSilent:
       return;
     case Ending::kScriptRefused:
+    case Ending::kStartRefused:
       m.user.Expect(Box(expected.message, plat::kMbIconWarning));
       return;
     case Ending::kNoScript:
