@@ -7,6 +7,8 @@ include(GoogleTest)
 
 collect_sources(SIM_SOURCES SIM_TESTS platform/sim)
 collect_sources(SUPPORT_SOURCES SUPPORT_TESTS tests/support)
+# The fault-injection suites: their helpers build into the tests alone.
+collect_sources(RELIABILITY_SOURCES RELIABILITY_TESTS tests/reliability)
 include(cmake/program_dialogs.cmake)
 list(APPEND SUPPORT_SOURCES ${PROGRAM_DIALOGS_SOURCE})
 # What reports through GoogleTest (*_gtest.cpp) goes into the tests only, so
@@ -46,7 +48,8 @@ foreach(flavour plain asan)
 
   add_executable(setup_tests_${flavour} ${BASE_TESTS} ${CORE_TESTS} ${SIM_TESTS}
                  ${CMAKE_SOURCE_DIR}/platform/platform_unittest.cpp
-                 ${SUPPORT_TESTS} ${SUPPORT_GTEST_SOURCES} ${TOOL_TESTS})
+                 ${SUPPORT_TESTS} ${SUPPORT_GTEST_SOURCES} ${TOOL_TESTS}
+                 ${RELIABILITY_SOURCES} ${RELIABILITY_TESTS})
   target_link_libraries(setup_tests_${flavour} PRIVATE
       setup_test_support_${flavour} GTest::gtest GTest::gtest_main)
   # The simulated drives go to memory where the system has it.

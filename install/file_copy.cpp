@@ -64,8 +64,15 @@ int CopyFileChecked(const char* source, const char* destination,
     plat::FileClose(in);
     return -1;
   }
-  // Recorded before any byte arrives, so a rollback removes a partial file.
-  if (mode == NewFile) AddLogRecord("F", destination);
+  // Recorded before any byte arrives, so a rollback removes a partial file;
+  // a file that no record names would never be removed again.
+  if (mode == NewFile && AddLogRecord("F", destination) == kLogRefused) {
+    plat::FileClose(in);
+    plat::FileClose(out);
+    plat::RemoveFile(destination);
+    SetError(kErrorWrite, kCannotOpenTarget, destination);
+    return -1;
+  }
 
   int result = 0;
   bool whole = false;

@@ -165,6 +165,19 @@ TEST(FileCopyTest, FailuresNameThePathAndTheirClass) {
   }
 }
 
+// A new file that the log cannot name would never be removed again.
+TEST(FileCopyTest, NewFileTheLogCannotNameIsNotKept) {
+  CopyScene s;
+  s.m->WriteFile(kSource, "abc");
+  s.m->FailNth(sim::Fault::kAllocate, 1);
+  EXPECT_EQ(-1, CopyFileChecked(kSource, kTarget, s.window, NewFile, nullptr));
+  EXPECT_STREQ("\"C:\\d.bin\"に書き込めません。", InstallContext.ErrorText);
+  EXPECT_EQ(kErrorWrite, ErrorClass);
+  EXPECT_FALSE(s.m->FileExists(kTarget));
+  EXPECT_EQ(0, LogRecordCount());
+  EXPECT_EQ(0, s.m->openFiles);
+}
+
 TEST(FileCopyTest, DestinationTakesTheSourcesModificationTime) {
   CopyScene s;
   s.m->WriteFile(kSource, "abc");

@@ -13,11 +13,16 @@ namespace {
 // Makes the directory `path` unless it is one already.
 int MakeLevel(const char* path) {
   if (IsDirectoryPath(path)) return 0;
-  if (plat::MakeDirectory(path) != 0) {
+  bool made = plat::MakeDirectory(path) == 0;
+  if (made && AddLogRecord("D", path) == kLogRefused) {
+    // A level that no record names would never be removed again.
+    plat::RemoveEmptyDirectory(path);
+    made = false;
+  }
+  if (!made) {
     FormatText(InstallContext.ErrorText, kTextSize, kCannotCreate, path);
     return -1;
   }
-  AddLogRecord("D", path);
   return 0;
 }
 

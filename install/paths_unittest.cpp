@@ -43,13 +43,18 @@ TEST(PathsTest, DirectoryTreesMakeAndRecordOnlyMissingLevels) {
   }
 }
 
+// A level that cannot be made, or that the log cannot name (it would never
+// be removed again, so it goes at once), fails; earlier levels stay logged.
 TEST(PathsTest, FailedLevelIsNamedAndEarlierLevelsStayRecorded) {
-  MachineScope m;
-  m->AddDrive('C');
-  m->FailNth(sim::Fault::kMakeDirectory, 2);
-  EXPECT_EQ(-1, CreateDirectoryTree("C:\\X\\Y\\Z"));
-  EXPECT_STREQ("\"C:\\X\\Y\"を作成できません。", InstallContext.ErrorText);
-  EXPECT_EQ(std::vector<std::string>{"DC:\\X"}, Records());
+  for (sim::Fault fault : {sim::Fault::kMakeDirectory, sim::Fault::kAllocate}) {
+    MachineScope m;
+    m->AddDrive('C');
+    m->FailNth(fault, 2);
+    EXPECT_EQ(-1, CreateDirectoryTree("C:\\X\\Y\\Z"));
+    EXPECT_STREQ("\"C:\\X\\Y\"を作成できません。", InstallContext.ErrorText);
+    EXPECT_EQ(std::vector<std::string>{"DC:\\X"}, Records());
+    EXPECT_FALSE(m->FileExists("C:\\X\\Y"));
+  }
 }
 
 TEST(PathsTest, PathTests) {

@@ -23,7 +23,7 @@ bool StartsWith(const char* text, const char* prefix) {
 
 }  // namespace
 
-void LogRegistryKey(const char* key) {
+bool LogRegistryKey(const char* key) {
   char record[kTextSize];
   if (InstallContext.UserHive[0] && StartsWith(key, kCurrentUser)) {
     // HKEY_USERS\hive, then the key from its first backslash on.
@@ -33,7 +33,7 @@ void LogRegistryKey(const char* key) {
   } else {
     CopyText(record, sizeof record, key);
   }
-  AddLogRecord("R", record);
+  return AddLogRecord("R", record) != kLogRefused;
 }
 
 int SetRegistryValue(const char* key, const char* name, const char* data) {
@@ -87,10 +87,11 @@ void WriteRegistryEntries(plat::Window window) {
 
     // A key or name cut to its limit would be another one, and the
     // uninstaller would delete a key it never made: refuse it unrecorded.
+    // A key that no record names would never be removed: it is not written.
     bool fits = strlen(key) <= kRegistryKeyMax &&
                 strlen(name) <= kRegistryNameMax;
-    if (fits) LogRegistryKey(key);
-    if (!fits || SetRegistryValue(key, name, data) != 0) {
+    if (!fits || !LogRegistryKey(key) ||
+        SetRegistryValue(key, name, data) != 0) {
       FailStage(kErrorRegistry, kCannotWriteRegistry, nullptr);
       return;
     }

@@ -18,12 +18,14 @@ constexpr size_t kRegistryKeyMax = 259;
 constexpr size_t kRegistryNameMax = 259;
 
 // The stage. A key that cannot be opened or created, or a key or name
-// longer than its limit, ends it with "レジストリに書き込みできません。".
+// longer than its limit, or a key that the log cannot record, ends it with
+// "レジストリに書き込みできません。".
 void WriteRegistryEntries(plat::Window window);
 
 // Adds the "R" record of `key`: a current-user key in its HKEY_USERS form
-// when UserHive is set, any other key as it stands.
-void LogRegistryKey(const char* key);
+// when UserHive is set, any other key as it stands. False when the log has
+// no room for it.
+bool LogRegistryKey(const char* key);
 
 // Writes `data` as the text value `name` of `key`, creating the key. 0 when
 // written (whether or not the value itself could be set) and for a key of

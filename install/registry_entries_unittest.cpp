@@ -112,6 +112,9 @@ TEST(RegistryEntriesTest, KeyFailuresStopTheStage) {
       {sim::Fault::kRegistryOpen, 1, "", true, {"R" + hklm}},
       // The desktop user's hive cannot be opened: the first open.
       {sim::Fault::kRegistryOpen, 2, kHive, true, {"R" + hklm, "R" + users}},
+      // The log has no room for the second key (the first block is the
+      // script's): it is not written.
+      {sim::Fault::kAllocate, 3, "", true, {"R" + hklm}},
       {sim::Fault::kRegistrySet, 0, kHive, false,
        {"R" + hklm, "R" + users, "RHKEY_LOCAL_MACHINE\\Software\\Other"}},
   };
@@ -129,6 +132,9 @@ TEST(RegistryEntriesTest, KeyFailuresStopTheStage) {
                  InstallContext.ErrorText);
     EXPECT_EQ(c.records, Records()) << static_cast<int>(c.fault) << c.nth;
     EXPECT_EQ(0, m->openKeys);
+    if (c.fault == sim::Fault::kAllocate) {
+      EXPECT_EQ(0u, m->registry.count("HKEY_CURRENT_USER\\Software\\Game"));
+    }
   }
 }
 

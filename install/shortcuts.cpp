@@ -37,13 +37,17 @@ bool JoinShortcutPath(char* path, const char* folder, const char* name,
   return strlen(folder) + 1 + strlen(name) + strlen(extension) < kPathSize;
 }
 
-// A saved shortcut is recorded; one that was not names itself.
+// A saved shortcut is recorded; one that was not names itself, and so does
+// one that no record could name, which would never be removed again.
 int FinishShortcut(long result, const char* path) {
+  if (result >= 0 && AddLogRecord("F", path) == kLogRefused) {
+    plat::RemoveFile(path);
+    result = kNotSaved;
+  }
   if (result < 0) {
     SetError(kErrorWrite, kCannotCreate, path);
     return -1;
   }
-  AddLogRecord("F", path);
   return 0;
 }
 

@@ -168,6 +168,18 @@ TEST_F(ShortcutsTest, FailedShortcutsAreSkippedAndTheLastOneReported) {
   EXPECT_EQ(kDesktopShortcutAttempted, DesktopShortcutState);
 }
 
+// A saved shortcut that the log cannot name would never be removed again.
+TEST_F(ShortcutsTest, ShortcutTheLogCannotNameIsRemovedAndReported) {
+  m_->WriteFile("C:\\Start\\Game\\keep", "");
+  m_->FailNth(sim::Fault::kAllocate, 1);
+  EXPECT_EQ(-1, CreateProgramShortcut(kMenu, "A", "a.exe"));
+  EXPECT_EQ(kErrorWrite, ErrorClass);
+  EXPECT_STREQ("\"C:\\Start\\Game\\A.lnk\"を作成できません。",
+               InstallContext.ErrorText);
+  EXPECT_FALSE(m_->FileExists("C:\\Start\\Game\\A.lnk"));
+  EXPECT_TRUE(Records().empty());
+}
+
 TEST_F(ShortcutsTest, MenuFolderThatCannotBeMadeEndsTheStage) {
   LoadScriptEntries({"STARTURL,Home,http://h/", "STARTPRG,Game,x,g.exe"});
   m_->FailAlways(sim::Fault::kMakeDirectory);

@@ -71,9 +71,11 @@ bool WriteScriptRecord(plat::File file, char type, const char* key) {
   return WriteRecord(file, type, text);
 }
 
-void AddSaveDataRecords() {
+// False when a record was refused.
+bool AddSaveDataRecords() {
   const char* value = LookupKey("OPTFILE,");
-  if (!value) return;
+  bool logged = true;
+  if (!value) return logged;
   while (*value) {
     char entry[kEntrySize];
     value = NextField(entry, sizeof entry, value);
@@ -86,8 +88,11 @@ void AddSaveDataRecords() {
       AppendText(path, sizeof path, entry);
     }
     // "?" stands for a folder the system does not have.
-    if (path[0] != '?') AddLogRecord("O", path);
+    if (path[0] != '?' && AddLogRecord("O", path) == kLogRefused) {
+      logged = false;
+    }
   }
+  return logged;
 }
 
 }  // namespace
@@ -165,12 +170,20 @@ int WriteLogRecords(plat::File file) {
 }
 
 void SaveUninstallLog(plat::Window window) {
-  AddSaveDataRecords();
-  if (const char* name = LookupKey("EXENAME,")) AddLogRecord("E", name);
+  bool logged = AddSaveDataRecords();
+  if (const char* name = LookupKey("EXENAME,")) {
+    logged = AddLogRecord("E", name) != kLogRefused && logged;
+  }
   char path[kTextSize];
   CopyText(path, sizeof path, InstallContext.TargetDir);
   AppendText(path, sizeof path, kLogName);
-  AddLogRecord("F", path);
+  logged = AddLogRecord("F", path) != kLogRefused && logged;
+  // A log that cannot name everything is not written: the install fails
+  // and its rollback removes what the list does name.
+  if (!logged) {
+    FailStage(kErrorWrite, kCannotCreate, path);
+    return;
+  }
 
   plat::File file = plat::FileOpen(path, plat::OpenMode::kCreate);
   if (!file) {

@@ -28,8 +28,8 @@ enum LogAddResult {
 };
 
 // Appends the record `type` (its first letter) + `text` unless an equal one
-// is present. A record the list has no room for is refused: the install
-// goes on without it.
+// is present. A record the list has no room for is refused; what it would
+// have named is undone by its creator and the install fails.
 int AddLogRecord(const char* type, const char* text);
 
 // Copies the text of the first record of `type` into `out` (room for 1024

@@ -145,6 +145,18 @@ TEST_F(UninstallLogTest, LoadingToleratesDamagedFiles) {
   EXPECT_EQ(-1, LoadUninstallLog("C:\\Game"));
 }
 
+// A log that cannot name itself (or its save data and program) is not
+// written: the install fails and rolls back what the list names.
+TEST_F(UninstallLogTest, LogThatCannotNameEverythingIsNotWritten) {
+  m_->FailNth(sim::Fault::kAllocate, 1);
+  SaveUninstallLog(nullptr);
+  EXPECT_EQ(kStatusFailed, InstallStatus);
+  EXPECT_EQ(kErrorWrite, ErrorClass);
+  EXPECT_STREQ("\"C:\\Game\\uinst.dat\"を作成できません。",
+               InstallContext.ErrorText);
+  EXPECT_FALSE(m_->FileExists("C:\\Game\\uinst.dat"));
+}
+
 TEST_F(UninstallLogTest, SaveFailuresNameTheLog) {
   const struct {
     sim::Fault fault;

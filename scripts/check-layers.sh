@@ -22,6 +22,7 @@ declare -A allowed=(
   [resources]=""
   [tools]="script base"
   [tests/support]="driver environment ui removal install script base platform resources"
+  [tests/reliability]="tests/support driver environment ui removal install script base platform resources"
   [fuzz]="tests/support driver environment ui removal install script base platform resources"
   [tests/e2e]=""
   [tests/wine]="tests/support platform base"
@@ -33,6 +34,7 @@ win32_ok="platform/win32 app tests/e2e tests/wine tools/win32"
 layer_of() {
   case $1 in
     tests/support/*) echo tests/support ;;
+    tests/reliability/*) echo tests/reliability ;;
     tests/e2e/*) echo tests/e2e ;;
     tests/wine/*) echo tests/wine ;;
     platform/*) echo platform ;;

@@ -185,6 +185,7 @@ struct ValidateCase {
   int failMakeDirectory = 0;
   std::vector<std::string> records = {};
   std::vector<std::string> folders = {};
+  int failStatus = 0;  // the status query that fails, 0: none
 };
 
 TEST(ValidateTargetDirTest, ChecksInOrderAndStopsAtTheFirstFailure) {
@@ -226,6 +227,14 @@ TEST(ValidateTargetDirTest, ChecksInOrderAndStopsAtTheFirstFailure) {
          plat::kIdYes},
         {"ディレクトリが作成できません。", kInfo, plat::kIdOk}},
        0, 2, {}, {"X:\\Games"}},
+      // The fourth status query, after the levels were made: the target
+      // made and refused is not left behind.
+      {"missing folder made, then not found: the levels made are removed",
+       plat::kDriveFixed, 1ull << 30, "X:\\New\\Sub",
+       {{"X:\\New\\Subは存在していません。作成しますか？", plat::kMbYesNo,
+         plat::kIdYes},
+        {"X:\\New\\Subはディレクトリではありません。", kInfo, plat::kIdOk}},
+       0, 0, {}, {"X:\\Games"}, 4},
   };
   // The dialog's window: every message box of the checks belongs to it.
   static char dialogStandIn;
@@ -245,6 +254,7 @@ TEST(ValidateTargetDirTest, ChecksInOrderAndStopsAtTheFirstFailure) {
     if (c.failMakeDirectory) {
       m->FailNth(sim::Fault::kMakeDirectory, c.failMakeDirectory);
     }
+    if (c.failStatus) m->FailNth(sim::Fault::kFileStatus, c.failStatus);
     EXPECT_EQ(c.result, ValidateTargetDir(dialog));
     std::vector<std::string> records;
     for (int i = 0; i < LogRecordCount(); ++i) records.push_back(LogRecordAt(i));
@@ -252,7 +262,7 @@ TEST(ValidateTargetDirTest, ChecksInOrderAndStopsAtTheFirstFailure) {
     for (const std::string& folder : c.folders) {
       EXPECT_EQ(plat::kPathDirectory, plat::PathKind(folder.c_str())) << folder;
     }
-    if (c.failMakeDirectory) {
+    if (c.failMakeDirectory || c.failStatus) {
       EXPECT_FALSE(m->FileExists("X:\\New"));
     }
   }

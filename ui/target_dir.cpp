@@ -128,6 +128,8 @@ int ValidateTargetDir(plat::Window dialog) {
       return 0;
     }
     kind = plat::PathKind(target);
+    // A target made and then refused is not left behind.
+    if (kind != plat::kPathDirectory) RemoveLoggedItems(nullptr, 0);
   }
   if (kind != plat::kPathDirectory) {
     Tell(dialog, "%sはディレクトリではありません。", plat::kMbIconInformation);

@@ -39,14 +39,21 @@ std::string Host(const char* path) {
 
 struct OpenFile {
   int fd;
+  std::string path;  // as the program named it
 };
+
+const char* ModeName(OpenMode mode) {
+  return mode == OpenMode::kRead     ? "read"
+         : mode == OpenMode::kCreate ? "create"
+                                     : "append";
+}
 
 }  // namespace
 
 // Plain descriptors rather than stdio: each copy reads and writes whole
 // blocks, and a buffer per open file would only add a copy.
 File FileOpen(const char* path, OpenMode mode) {
-  if (M().ShouldFail(Fault::kFileOpen)) return nullptr;
+  if (M().ShouldFail(Fault::kFileOpen, path, ModeName(mode))) return nullptr;
   std::string host = Host(path);
   if (host.empty()) return nullptr;
   int flags = mode == OpenMode::kRead     ? O_RDONLY
@@ -60,12 +67,13 @@ File FileOpen(const char* path, OpenMode mode) {
     return nullptr;
   }
   ++M().openFiles;
-  return new OpenFile{fd};
+  return new OpenFile{fd, path};
 }
 
 int64_t FileRead(File file, void* buffer, size_t size) {
-  if (M().ShouldFail(Fault::kFileRead)) return -1;
-  int fd = static_cast<OpenFile*>(file)->fd;
+  OpenFile* open = static_cast<OpenFile*>(file);
+  if (M().ShouldFail(Fault::kFileRead, open->path)) return -1;
+  int fd = open->fd;
   size_t total = 0;
   while (total < size) {
     ssize_t got = read(fd, static_cast<char*>(buffer) + total, size - total);
@@ -78,8 +86,9 @@ int64_t FileRead(File file, void* buffer, size_t size) {
 
 size_t FileWrite(File file, const void* bytes, size_t size) {
   // A failed write stores nothing, as a full disk would.
-  if (M().ShouldFail(Fault::kFileWrite)) return 0;
-  int fd = static_cast<OpenFile*>(file)->fd;
+  OpenFile* open = static_cast<OpenFile*>(file);
+  if (M().ShouldFail(Fault::kFileWrite, open->path)) return 0;
+  int fd = open->fd;
   size_t total = 0;
   while (total < size) {
     ssize_t put = write(fd, static_cast<const char*>(bytes) + total, size - total);
@@ -98,6 +107,7 @@ void FileClose(File file) {
 }
 
 int GetFileStatus(const char* path, FileStatus* status) {
+  if (M().ShouldFail(Fault::kFileStatus, path)) return -1;
   std::string host = Host(path);
   struct stat info;
   if (host.empty() || stat(host.c_str(), &info) != 0) return -1;
@@ -111,7 +121,7 @@ int GetFileStatus(const char* path, FileStatus* status) {
 }
 
 int SetFileTimes(const char* path, uint64_t accessed, uint64_t modified) {
-  if (M().ShouldFail(Fault::kFileTimes)) return -1;
+  if (M().ShouldFail(Fault::kFileTimes, path)) return -1;
   std::string host = Host(path);
   if (host.empty()) return -1;
   auto toTimespec = [](uint64_t ticks) {
@@ -132,7 +142,7 @@ int SetNormalAttributes(const char* path) {
 }
 
 int MakeDirectory(const char* path) {
-  if (M().ShouldFail(Fault::kMakeDirectory)) return -1;
+  if (M().ShouldFail(Fault::kMakeDirectory, path)) return -1;
   std::string host = Host(path);
   if (host.empty()) return -1;
   return mkdir(host.c_str(), 0755) == 0 ? 0 : -1;
@@ -145,7 +155,7 @@ int RemoveEmptyDirectory(const char* path) {
 }
 
 int RemoveFile(const char* path) {
-  if (M().ShouldFail(Fault::kRemoveFile)) return -1;
+  if (M().ShouldFail(Fault::kRemoveFile, path)) return -1;
   std::string host = Host(path);
   struct stat info;
   if (host.empty() || lstat(host.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
@@ -224,7 +234,7 @@ void FindEnd(Search handle) {
 }
 
 int VolumeLabel(const char* root, char* buffer, size_t size) {
-  if (M().ShouldFail(Fault::kVolumeLabel)) return -1;
+  if (M().ShouldFail(Fault::kVolumeLabel, root ? root : "")) return -1;
   if (!root || !root[0] || root[1] != ':') return -1;
   sim::Drive* drive = M().DriveOf(root[0]);
   if (!drive) return -1;

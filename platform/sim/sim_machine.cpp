@@ -110,6 +110,11 @@ std::string SimMachine::AddDrive(char letter, int type, const std::string& label
 }
 
 Drive* SimMachine::DriveOf(char letter) {
+  return const_cast<Drive*>(
+      static_cast<const SimMachine*>(this)->DriveOf(letter));
+}
+
+const Drive* SimMachine::DriveOf(char letter) const {
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
   auto it = drives_.find(letter);
   return it == drives_.end() ? nullptr : &it->second;
@@ -160,17 +165,26 @@ std::string SimMachine::ReadFile(const std::string& windowsPath) const {
   return content.str();
 }
 
-bool SimMachine::ShouldFail(Fault fault) {
+bool SimMachine::ShouldFail(Fault fault, const std::string& subject,
+                            const std::string& detail) {
+  SimDialog* open = OpenDialog();
+  operations.push_back({fault, subject, detail, open ? open->resourceId : 0,
+                        false});
+  bool fail = false;
+  if (failOperationAt_ == operations.size()) {
+    failOperationAt_ = 0;
+    fail = true;
+  }
   int index = static_cast<int>(fault);
-  if (failAt_[index] < 0) return true;
-  if (failAt_[index] == 0) return false;
-  ++calls_[index];
-  if (calls_[index] == failAt_[index]) {
+  if (failAt_[index] < 0) {
+    fail = true;
+  } else if (failAt_[index] > 0 && ++calls_[index] == failAt_[index]) {
     failAt_[index] = 0;
     calls_[index] = 0;
-    return true;
+    fail = true;
   }
-  return false;
+  operations.back().failed = fail;
+  return fail;
 }
 
 SimDialog* SimMachine::DialogOf(plat::Window window) {

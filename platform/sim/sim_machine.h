@@ -29,6 +29,7 @@ enum class Fault {
   kAllocate,
   kFileOpen,
   kFileSize,
+  kFileStatus,
   kMutexCreate,
   kFreeSpace,
   kVersion,
@@ -54,6 +55,17 @@ enum class Fault {
   kProcessStart,
   kTokenStart,
   kCount
+};
+
+// One failable operation as the machine was asked it, whether it failed
+// or not: what it acts on (a path, a registry key, a mutex name), a detail
+// (the open mode, the value name) and the dialog open at that moment.
+struct Operation {
+  Fault fault;
+  std::string subject;
+  std::string detail;
+  int dialog;  // resource ID of the open dialog, 0 when none
+  bool failed;
 };
 
 // ASCII case-insensitive ordering: registry key and value names are
@@ -183,6 +195,7 @@ class SimMachine {
                        const std::string& label = "",
                        uint64_t freeBytes = 10ull << 30);
   Drive* DriveOf(char letter);
+  const Drive* DriveOf(char letter) const;
   // Host path of a Windows path on a mapped drive ("" when unmapped).
   std::string HostPath(const std::string& windowsPath) const;
   // Writes a file at a Windows path, creating its host folders.
@@ -194,8 +207,17 @@ class SimMachine {
   void FailNth(Fault fault, int n) { failAt_[static_cast<int>(fault)] = n; }
   // Fails every call from now on.
   void FailAlways(Fault fault) { failAt_[static_cast<int>(fault)] = -1; }
-  // Called by the operations: true when this call is to fail.
-  bool ShouldFail(Fault fault);
+  // Fails the Nth (1-based) next failable operation, whatever its kind;
+  // 0 disarms.
+  void FailNthOperation(int n) {
+    failOperationAt_ = n > 0 ? operations.size() + static_cast<size_t>(n) : 0;
+  }
+  // Called by the operations: true when this call is to fail. Every call
+  // is noted in `operations`.
+  bool ShouldFail(Fault fault, const std::string& subject = std::string(),
+                  const std::string& detail = std::string());
+  // Every failable operation asked so far, in order.
+  std::vector<Operation> operations;
 
   std::string programPath = "C:\\setup\\setup.exe";
   std::string currentDirectory = "C:\\";
@@ -289,6 +311,7 @@ class SimMachine {
   SimMachine* previous_ = nullptr;
   int failAt_[static_cast<int>(Fault::kCount)] = {};
   int calls_[static_cast<int>(Fault::kCount)] = {};
+  size_t failOperationAt_ = 0;  // 1-based number in `operations`, 0: none
 };
 
 

@@ -89,14 +89,16 @@ int QueryVersion(VersionInfo* info) {
 }
 
 Handle CreateNamedMutex(const char* name, bool* alreadyExisted) {
-  if (M().ShouldFail(Fault::kMutexCreate)) return nullptr;
+  if (M().ShouldFail(Fault::kMutexCreate, name)) return nullptr;
   *alreadyExisted = !M().mutexes.insert(name).second;
   static char token;
   return &token;
 }
 
 void* AllocateBlock(size_t size) {
-  if (M().ShouldFail(Fault::kAllocate)) return nullptr;
+  if (M().ShouldFail(Fault::kAllocate, "", std::to_string(size))) {
+    return nullptr;
+  }
   void* block = malloc(size ? size : 1);
   if (block) ++M().liveBlocks;
   return block;
@@ -109,7 +111,7 @@ void FreeBlock(void* block) {
 }
 
 int64_t FileSizeOf(const char* path) {
-  if (M().ShouldFail(Fault::kFileSize)) return -1;
+  if (M().ShouldFail(Fault::kFileSize, path)) return -1;
   std::string host = M().HostPath(path);
   struct stat info;
   if (host.empty() || stat(host.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
@@ -119,7 +121,7 @@ int64_t FileSizeOf(const char* path) {
 }
 
 int64_t ReadFileStart(const char* path, void* buffer, size_t size) {
-  if (M().ShouldFail(Fault::kFileOpen)) return -1;
+  if (M().ShouldFail(Fault::kFileOpen, path, "read")) return -1;
   std::string host = M().HostPath(path);
   struct stat info;
   if (host.empty() || stat(host.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
@@ -140,7 +142,7 @@ int DriveTypeOf(const char* root) {
 
 int FreeBytesAvailable(const char* root, uint64_t* bytes) {
   ++M().freeSpaceQueries;
-  if (M().ShouldFail(Fault::kFreeSpace)) return -1;
+  if (M().ShouldFail(Fault::kFreeSpace, root ? root : "")) return -1;
   if (!root || !root[0] || root[1] != ':') return -1;
   sim::Drive* drive = M().DriveOf(root[0]);
   if (!drive) return -1;
@@ -297,6 +299,10 @@ void PumpMessages(Window) {
 namespace plat {
 
 int PathKind(const char* path) {
+  // What the system cannot examine counts as missing.
+  if (SimMachine::Current()->ShouldFail(Fault::kFileStatus, path)) {
+    return kPathMissing;
+  }
   std::string host = SimMachine::Current()->HostPath(path);
   struct stat info;
   if (host.empty() || stat(host.c_str(), &info) != 0) return kPathMissing;

@@ -71,15 +71,15 @@ RegKey NewHandle(const std::string& path) {
 RegKey RegistryRoot(RegRoot root) { return &g_roots[static_cast<int>(root)]; }
 
 int RegistryOpen(RegKey parent, const char* subkey, unsigned, RegKey* key) {
-  if (M().ShouldFail(Fault::kRegistryOpen)) return -1;
   std::string path = Join(parent, subkey);
+  if (M().ShouldFail(Fault::kRegistryOpen, path)) return -1;
   if (!KeyExists(path)) return -1;
   *key = NewHandle(path);
   return 0;
 }
 
 int RegistryCreate(RegKey parent, const char* subkey, RegKey* key) {
-  if (M().ShouldFail(Fault::kRegistryCreate)) return -1;
+  if (M().ShouldFail(Fault::kRegistryCreate, Join(parent, subkey))) return -1;
   if (!KeyExists(Key(parent)->path)) return -1;
   std::string path = Key(parent)->path;
   // Every missing level below the parent comes into being.
@@ -98,7 +98,9 @@ int RegistryCreate(RegKey parent, const char* subkey, RegKey* key) {
 }
 
 int RegistrySetText(RegKey key, const char* name, const char* data) {
-  if (M().ShouldFail(Fault::kRegistrySet)) return -1;
+  if (M().ShouldFail(Fault::kRegistrySet, Key(key)->path, name ? name : "")) {
+    return -1;
+  }
   if (Key(key)->root) return -1;
   auto it = M().registry.find(Key(key)->path);
   if (it == M().registry.end()) return -1;

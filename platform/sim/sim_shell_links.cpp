@@ -1,6 +1,7 @@
 // The shell's shortcut objects, simulated: each save records the shortcut's
 // properties and leaves a small readable file where the shortcut would be.
 #include <cstdint>
+#include <fstream>
 #include <string>
 
 #include "platform/platform.h"
@@ -19,14 +20,18 @@ SimMachine& M() { return *SimMachine::Current(); }
 // conversion would make the failure a positive number.
 constexpr long kAccessDenied = static_cast<int32_t>(0x80070005u);
 
+// One save is one failable operation: the file is written straight to the
+// host, as the shell object writes it without the program's file calls.
 long Save(const char* file, const sim::ShortcutRecord& record,
           const std::string& text) {
-  if (M().ShouldFail(Fault::kShortcutSave)) return kAccessDenied;
-  File out = FileOpen(file, OpenMode::kCreate);
+  if (M().ShouldFail(Fault::kShortcutSave, file)) return kAccessDenied;
+  std::string host = M().HostPath(file);
+  if (host.empty()) return kAccessDenied;
+  // A missing folder fails the open, as it fails the shell's save.
+  std::ofstream out(host, std::ios::binary | std::ios::trunc);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.close();
   if (!out) return kAccessDenied;
-  size_t written = FileWrite(out, text.data(), text.size());
-  FileClose(out);
-  if (written != text.size()) return kAccessDenied;
   M().shortcuts[file] = record;
   return 0;
 }
