@@ -91,8 +91,13 @@ int QueryVersion(VersionInfo* info) {
 Handle CreateNamedMutex(const char* name, bool* alreadyExisted) {
   if (M().ShouldFail(Fault::kMutexCreate)) return nullptr;
   *alreadyExisted = !M().mutexes.insert(name).second;
+  // A handle of someone else's mutex is a token; closing it changes nothing.
   static char token;
-  return &token;
+  if (*alreadyExisted) return &token;
+  auto made = std::make_unique<std::string>(name);
+  Handle handle = made.get();
+  M().madeMutexes[handle] = std::move(made);
+  return handle;
 }
 
 void* AllocateBlock(size_t size) {
