@@ -2,6 +2,7 @@
 // machine.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,7 +23,6 @@ const char kNotFound[] =
 const char kCancelled[] = "インストールを中止しました。";
 const char kBadScript[] = "setup.datが正しくありません。";
 const char kTooNew[] = "このsetup.datには、より新しいsetup.exeが必要です";
-const char kUninstallCaption[] = "torvane　アンインストール";
 
 // A setup-mode message box: captioned "インストール", without owner.
 sim::Message SetupBox(const std::string& text, unsigned style) {
@@ -400,11 +400,11 @@ TEST(ModeByFileNameTest, UninstallerNamesChooseUninstallMode) {
     MachineScope m;
     m->AddDrive('C');
     m->programPath = c.path;
-    if (c.uninstall) {
-      m->user.Expect(sim::Message{"アンインストール情報が見つかりません。",
-                                  kUninstallCaption, plat::kMbIconInformation,
-                                  nullptr});
-    } else {
+    m->WriteFile(c.path, "the program");
+    m->environment["TMP"] = "C:\\tmp";
+    std::filesystem::create_directories(m->HostPath("C:\\tmp"));
+    // The uninstaller hands over to its temporary copy at once.
+    if (!c.uninstall) {
       m->user.Expect(SetupBox(kNotFound, plat::kMbIconInformation));
       m->user.Expect(kSourcePrompt).Cancel();
       m->user.Expect(SetupBox(kCancelled, plat::kMbIconInformation));
@@ -413,6 +413,7 @@ TEST(ModeByFileNameTest, UninstallerNamesChooseUninstallMode) {
     if (c.uninstall) {
       EXPECT_STREQ("C:\\g\\uinst.dat", InstallContext.SourceDir);
       EXPECT_TRUE(m->mutexes.empty());
+      EXPECT_EQ(1u, m->started.size());
     } else {
       EXPECT_EQ(1u, m->mutexes.count("CSETUP_MUTEX"));
     }
