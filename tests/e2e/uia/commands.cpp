@@ -103,6 +103,41 @@ void Drive(const std::vector<std::string>& words) {
   if (got != want) throw Failure{"the drive differs"};
 }
 
+// Wine's mount manager: a drive letter defined anew over a host folder.
+// The layout is Wine's own (include/ddk/mountmgr.h); the manager reads the
+// folder's .windows-label again, which it otherwise keeps from its start.
+struct WineUnixDrive {
+  ULONG size, type, fsType;
+  DWORD serial;
+  ULONGLONG unixDevice;
+  WCHAR letter;
+  USHORT mountPointOffset, deviceOffset, labelOffset;
+};
+const DWORD kDefineUnixDrive = (0x6D << 16) | (3 << 14) | (32 << 2);
+
+// "remount X: HOSTPATH": another disc in the CD-ROM drive X:.
+void Remount(const std::vector<std::string>& words) {
+  Need(words, 2);
+  HANDLE manager = CreateFileW(L"\\\\.\\MountPointManager",
+                               GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+  if (manager == INVALID_HANDLE_VALUE) throw Failure{"no mount manager"};
+  std::string request(sizeof(WineUnixDrive) + words[2].size() + 1, '\0');
+  WineUnixDrive* drive = reinterpret_cast<WineUnixDrive*>(&request[0]);
+  drive->size = static_cast<ULONG>(request.size());
+  drive->type = DRIVE_CDROM;
+  drive->letter = static_cast<WCHAR>(tolower(words[1][0]));
+  drive->mountPointOffset = sizeof(WineUnixDrive);
+  request.replace(sizeof(WineUnixDrive), words[2].size(), words[2]);
+  DWORD got = 0;
+  BOOL done = DeviceIoControl(manager, kDefineUnixDrive, &request[0],
+                              static_cast<DWORD>(request.size()), nullptr, 0,
+                              &got, nullptr);
+  CloseHandle(manager);
+  if (!done) throw Failure{"the mount manager refused the drive"};
+}
+
 void RunSelfTest() {
   std::string report;
   int failed = SelfTest(&report);
@@ -167,6 +202,21 @@ void Interpreter::Start(const std::vector<std::string>& words) {
   p.pid = pi.dwProcessId;
   p.started = GetTickCount();
   Out("  started " + words[1] + " pid=" + std::to_string(p.pid));
+}
+
+void Interpreter::Attach(const std::vector<std::string>& words) {
+  Need(words, 2);
+  std::set<DWORD> known;
+  for (const auto& named : processes_) known.insert(named.second.pid);
+  Process p;
+  p.handle = AttachProcess(words[2], SecondsOption(words, 10), known, &p.pid);
+  p.started = GetTickCount();
+  p.commandLine = CommandLineOf(p.handle);
+  Process& slot = processes_[words[1]];
+  if (slot.handle) CloseHandle(slot.handle);
+  slot = p;
+  Out("  attached " + words[1] + " pid=" + std::to_string(p.pid));
+  Out("  command line " + Quote(p.commandLine));
 }
 
 void Interpreter::WaitExit(const std::vector<std::string>& words) {
@@ -273,6 +323,15 @@ void Interpreter::Execute(const std::vector<std::string>& words) {
     StartProgman();
   } else if (cmd == "start") {
     Start(words);
+  } else if (cmd == "attach") {
+    Attach(words);
+  } else if (cmd == "expect-command-line") {
+    Need(words, 2);
+    const std::string& line = Named(words[1]).commandLine;
+    if (line != words[2]) {
+      Out("  expected command line " + Quote(words[2]));
+      throw Failure{"the command line differs"};
+    }
   } else if (cmd == "exit") {
     WaitExit(words);
   } else if (cmd == "alive") {
@@ -315,6 +374,13 @@ void Interpreter::Execute(const std::vector<std::string>& words) {
     Need(words, 2);
     HWND c = Control(words[1]);
     ExpectEqual("control " + words[1], words[2], [&] { return WindowTextUtf8(c); });
+  } else if (cmd == "expect-no-control") {
+    Need(words, 1);
+    HWND h = Current();
+    ExpectEqual("control " + words[1], "none", [&] {
+      HWND c = GetDlgItem(h, atoi(words[1].c_str()));
+      return std::string(c && IsWindowVisible(c) ? "present" : "none");
+    });
   } else if (cmd == "expect-checked") {
     Need(words, 2);
     HWND c = Control(words[1]);
@@ -345,7 +411,9 @@ void Interpreter::Execute(const std::vector<std::string>& words) {
     PostMessageW(button, BM_CLICK, 0, 0);
     WaitGone(box, SecondsOption(words, 5));
   } else if (cmd == "wait-gone") {
-    WaitGone(Current(), SecondsOption(words, 10));
+    // A window that has gone already is no failure.
+    if (!current_) throw Failure{"no current window"};
+    WaitGone(current_, SecondsOption(words, 10));
   } else if (cmd == "browse-select") {
     Need(words, 1);
     BrowseSelect(Current(), words[1]);
@@ -355,6 +423,8 @@ void Interpreter::Execute(const std::vector<std::string>& words) {
     Need(words, 1);
     HWND h = FindWindowW(MultiToWide(words[1], CP_UTF8).c_str(), nullptr);
     Out(std::string("  ") + (h ? DescribeWindow(h) : "none"));
+  } else if (cmd == "remount") {
+    Remount(words);
   } else if (cmd == "drive" || cmd == "expect-drive") {
     Drive(words);
   } else if (cmd == "link" || cmd == "expect-link") {
