@@ -2,7 +2,6 @@
 // machine.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -383,40 +382,6 @@ TEST(InstallRoadTest, FailureIsToldFirstThenRolledBack) {
     EXPECT_EQ((std::vector<std::string>{kCreate, c.message}), view.messages);
     EXPECT_EQ(kStatusFailed, InstallStatus);
     ExpectNothingLeft(m.machine());
-  }
-}
-
-TEST(ModeByFileNameTest, UninstallerNamesChooseUninstallMode) {
-  const struct {
-    const char* path;
-    bool uninstall;
-  } cases[] = {
-      {"C:\\g\\UINST.EXE", true},        {"C:\\g\\Uinst_x.exe", true},
-      {"C:\\g\\uinst_torvane.exe", true}, {"C:\\g\\uins.exe", false},
-      {"C:\\g\\setup.exe", false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.path);
-    MachineScope m;
-    m->AddDrive('C');
-    m->programPath = c.path;
-    m->WriteFile(c.path, "the program");
-    m->environment["TMP"] = "C:\\tmp";
-    std::filesystem::create_directories(m->HostPath("C:\\tmp"));
-    // The uninstaller hands over to its temporary copy at once.
-    if (!c.uninstall) {
-      m->user.Expect(SetupBox(kNotFound, plat::kMbIconInformation));
-      m->user.Expect(kSourcePrompt).Cancel();
-      m->user.Expect(SetupBox(kCancelled, plat::kMbIconInformation));
-    }
-    EXPECT_EQ(0, SetupMain(""));
-    if (c.uninstall) {
-      EXPECT_STREQ("C:\\g\\uinst.dat", InstallContext.SourceDir);
-      EXPECT_TRUE(m->mutexes.empty());
-      EXPECT_EQ(1u, m->started.size());
-    } else {
-      EXPECT_EQ(1u, m->mutexes.count("CSETUP_MUTEX"));
-    }
   }
 }
 

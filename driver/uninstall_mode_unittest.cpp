@@ -86,6 +86,46 @@ bool InstallLeft(sim::SimMachine& m) {
          m.registry.count("HKEY_LOCAL_MACHINE\\Software\\Test") == 1;
 }
 
+// The program's own file name chooses the mode; an uninstaller name hands
+// over to its copy at once.
+TEST(ModeByFileNameTest, UninstallerNamesChooseUninstallMode) {
+  const struct {
+    const char* path;
+    bool uninstall;
+  } cases[] = {
+      {"C:\\g\\UINST.EXE", true},        {"C:\\g\\Uinst_x.exe", true},
+      {"C:\\g\\uinst_torvane.exe", true}, {"C:\\g\\uins.exe", false},
+      {"C:\\g\\setup.exe", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    MachineScope m;
+    m->AddDrive('C');
+    m->programPath = c.path;
+    m->WriteFile(c.path, "the program");
+    m->environment["TMP"] = "C:\\tmp";
+    std::filesystem::create_directories(m->HostPath("C:\\tmp"));
+    if (!c.uninstall) {
+      // Setup mode finds no setup.dat beside it.
+      m->user.Expect(Box("setup.datが見つかりません。\r\nインストール元を指定"
+                         "してください。\r\n通常はCD/DVDドライブを指定してます。",
+                         "インストール"));
+      m->user.Expect(sim::FolderBrowser{"インストール元を指定してください",
+                                        nullptr})
+          .Cancel();
+      m->user.Expect(Box("インストールを中止しました。", "インストール"));
+    }
+    EXPECT_EQ(0, SetupMain(""));
+    if (c.uninstall) {
+      EXPECT_STREQ("C:\\g\\uinst.dat", InstallContext.SourceDir);
+      EXPECT_TRUE(m->mutexes.empty());
+      EXPECT_EQ(1u, m->started.size());
+    } else {
+      EXPECT_EQ(1u, m->mutexes.count("CSETUP_MUTEX"));
+    }
+  }
+}
+
 TEST(UninstallModeTest, WithoutSwitchItHandsOverToACopyInTmp) {
   const struct {
     const char* name;

@@ -1,11 +1,9 @@
 // The commands of uia (listed at the head of uia.cpp).
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cwchar>
 
 #include "uia.h"
 #include "uia_text.h"
@@ -60,82 +58,6 @@ int ButtonId(const std::string& name) {
   if (name == "yes") return IDYES;
   if (name == "no") return IDNO;
   return atoi(name.c_str());
-}
-
-bool ProcessImageRuns(const std::wstring& image) {
-  bool found = false;
-  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  PROCESSENTRY32W pe = {};
-  pe.dwSize = sizeof pe;
-  for (BOOL ok = Process32FirstW(snap, &pe); ok; ok = Process32NextW(snap, &pe))
-    if (_wcsicmp(pe.szExeFile, image.c_str()) == 0) found = true;
-  CloseHandle(snap);
-  return found;
-}
-
-void WaitNoProcess(const std::vector<std::string>& words) {
-  Need(words, 1);
-  std::wstring image = MultiToWide(words[1], CP_UTF8);
-  Stopwatch watch;
-  while (ProcessImageRuns(image)) {
-    if (watch.Over(SecondsOption(words, 10)))
-      throw Failure{words[1] + " is still running"};
-    Sleep(50);
-  }
-}
-
-// "drive X:" prints the type and label; "expect-drive X: TYPE [LABEL]"
-// compares them too, the label only when one is given.
-void Drive(const std::vector<std::string>& words) {
-  bool expect = words[0] == "expect-drive";
-  Need(words, expect ? 2 : 1);
-  std::wstring root = MultiToWide(words[1].substr(0, 1), CP_UTF8) + L":\\";
-  UINT type = GetDriveTypeW(root.c_str());
-  wchar_t label[MAX_PATH + 1] = {};
-  if (!GetVolumeInformationW(root.c_str(), label, MAX_PATH + 1, nullptr,
-                             nullptr, nullptr, nullptr, 0))
-    label[0] = 0;
-  std::string got = std::to_string(type) + " " + WideToUtf8(label);
-  Out("  drive " + words[1] + " type " + got);
-  if (!expect) return;
-  std::string want = words[2] + " " + (words.size() > 3 ? words[3] : "");
-  if (words.size() <= 3) got = got.substr(0, got.find(' ') + 1);
-  if (got != want) throw Failure{"the drive differs"};
-}
-
-// Wine's mount manager: a drive letter defined anew over a host folder.
-// The layout is Wine's own (include/ddk/mountmgr.h); the manager reads the
-// folder's .windows-label again, which it otherwise keeps from its start.
-struct WineUnixDrive {
-  ULONG size, type, fsType;
-  DWORD serial;
-  ULONGLONG unixDevice;
-  WCHAR letter;
-  USHORT mountPointOffset, deviceOffset, labelOffset;
-};
-const DWORD kDefineUnixDrive = (0x6D << 16) | (3 << 14) | (32 << 2);
-
-// "remount X: HOSTPATH": another disc in the CD-ROM drive X:.
-void Remount(const std::vector<std::string>& words) {
-  Need(words, 2);
-  HANDLE manager = CreateFileW(L"\\\\.\\MountPointManager",
-                               GENERIC_READ | GENERIC_WRITE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                               OPEN_EXISTING, 0, nullptr);
-  if (manager == INVALID_HANDLE_VALUE) throw Failure{"no mount manager"};
-  std::string request(sizeof(WineUnixDrive) + words[2].size() + 1, '\0');
-  WineUnixDrive* drive = reinterpret_cast<WineUnixDrive*>(&request[0]);
-  drive->size = static_cast<ULONG>(request.size());
-  drive->type = DRIVE_CDROM;
-  drive->letter = static_cast<WCHAR>(tolower(words[1][0]));
-  drive->mountPointOffset = sizeof(WineUnixDrive);
-  request.replace(sizeof(WineUnixDrive), words[2].size(), words[2]);
-  DWORD got = 0;
-  BOOL done = DeviceIoControl(manager, kDefineUnixDrive, &request[0],
-                              static_cast<DWORD>(request.size()), nullptr, 0,
-                              &got, nullptr);
-  CloseHandle(manager);
-  if (!done) throw Failure{"the mount manager refused the drive"};
 }
 
 void RunSelfTest() {
@@ -418,15 +340,16 @@ void Interpreter::Execute(const std::vector<std::string>& words) {
     Need(words, 1);
     BrowseSelect(Current(), words[1]);
   } else if (cmd == "wait-no-process") {
-    WaitNoProcess(words);
+    Need(words, 1);
+    WaitNoProcess(words[1], SecondsOption(words, 10));
   } else if (cmd == "find-class") {
     Need(words, 1);
     HWND h = FindWindowW(MultiToWide(words[1], CP_UTF8).c_str(), nullptr);
     Out(std::string("  ") + (h ? DescribeWindow(h) : "none"));
   } else if (cmd == "remount") {
-    Remount(words);
+    RemountCommand(words);
   } else if (cmd == "drive" || cmd == "expect-drive") {
-    Drive(words);
+    DriveCommand(words);
   } else if (cmd == "link" || cmd == "expect-link") {
     LinkCommand(words);
   } else if (cmd == "move") {

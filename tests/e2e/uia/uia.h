@@ -68,7 +68,15 @@ LinkInfo LoadShellLink(const std::string& pathUtf8);
 // The "link" and "expect-link" commands.
 void LinkCommand(const std::vector<std::string>& words);
 
-// ---- processes the program under test starts (attach.cpp) ----
+// ---- drives (drives.cpp) ----
+// "drive X:" and "expect-drive X: TYPE [LABEL]".
+void DriveCommand(const std::vector<std::string>& words);
+// "remount X: HOSTPATH".
+void RemountCommand(const std::vector<std::string>& words);
+
+// ---- processes (processes.cpp) ----
+// Waits up to `seconds` until no process of that file name is left.
+void WaitNoProcess(const std::string& imageUtf8, double seconds);
 // Waits up to `seconds` for a process of that file name whose id is not in
 // `known`; opened for waiting and for reading its memory.
 HANDLE AttachProcess(const std::string& imageUtf8, double seconds,

@@ -1,5 +1,6 @@
-// Programs that the program under test starts itself (its temporary
-// copies): found by their file name and read for their command line.
+// Processes seen by their file name: the programs that the program under
+// test starts itself (its temporary copies), found and read for their
+// command line, and the wait until no process of a name is left.
 #include <windows.h>
 #include <tlhelp32.h>
 #include <winternl.h>
@@ -35,7 +36,28 @@ DWORD FindNewProcess(const std::wstring& image, const std::set<DWORD>& known) {
   return found;
 }
 
+bool ProcessImageRuns(const std::wstring& image) {
+  bool found = false;
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  PROCESSENTRY32W pe = {};
+  pe.dwSize = sizeof pe;
+  for (BOOL ok = Process32FirstW(snap, &pe); ok; ok = Process32NextW(snap, &pe))
+    if (_wcsicmp(pe.szExeFile, image.c_str()) == 0) found = true;
+  CloseHandle(snap);
+  return found;
+}
+
 }  // namespace
+
+void WaitNoProcess(const std::string& imageUtf8, double seconds) {
+  std::wstring image = MultiToWide(imageUtf8, CP_UTF8);
+  DWORD start = GetTickCount();
+  while (ProcessImageRuns(image)) {
+    if (GetTickCount() - start > seconds * 1000)
+      throw Failure{imageUtf8 + " is still running"};
+    Sleep(50);
+  }
+}
 
 HANDLE AttachProcess(const std::string& imageUtf8, double seconds,
                      const std::set<DWORD>& known, DWORD* pid) {
