@@ -276,6 +276,8 @@ TEST(UninstallModeTest, ItEndsWithoutRemovingAnything) {
        [](sim::SimMachine& m) {
          m.user.Expect(kConfirm).Do([](SimDialog& d) { d.PressEscape(); });
        }},
+      {"the question cannot be shown",
+       [](sim::SimMachine& m) { m.FailNth(sim::Fault::kDialogCreate, 1); }},
       {"no log",
        [](sim::SimMachine& m) {
          std::filesystem::remove(m.HostPath("C:\\Games\\Test\\uinst.dat"));

@@ -53,6 +53,8 @@ enum class Fault {
   kKnownFolder,
   kProcessStart,
   kTokenStart,
+  // A modal dialog that cannot be made (DialogBoxParam's -1).
+  kDialogCreate,
   kCount
 };
 

@@ -176,6 +176,7 @@ int BrowseFolder(Window owner, const char* title, char* buffer) {
 
 intptr_t RunModalDialog(int resourceId, Window owner,
                         const DialogHandler* handler) {
+  if (M().ShouldFail(Fault::kDialogCreate)) return -1;
   SimDialog* dialog = MakeDialog(resourceId, owner, handler, true);
   dialog->visible = true;
   return M().user.RunModal(dialog);
