@@ -15,6 +15,11 @@ const char* SkipWhite(const char* p) {
   return p;
 }
 
+// CSETUP_MUTEX and the script's INST_MUTEX.
+constexpr int kMaxClaimedMutexes = 2;
+plat::Handle gClaimed[kMaxClaimedMutexes];
+int gClaimedCount = 0;
+
 }  // namespace
 
 void ParseCommandLine(const char* text) {
@@ -61,6 +66,14 @@ int ClaimMutex(const char* name) {
     plat::CloseKernelHandle(handle);
     return 0;
   }
-  // Held until the process ends; it is never closed.
+  // Held until the process ends, or until it hands over to its copy.
+  if (gClaimedCount < kMaxClaimedMutexes) gClaimed[gClaimedCount++] = handle;
   return 1;
 }
+
+void ReleaseClaimedMutexes() {
+  for (int i = 0; i < gClaimedCount; ++i) plat::CloseKernelHandle(gClaimed[i]);
+  gClaimedCount = 0;
+}
+
+void ResetClaimedMutexes() { gClaimedCount = 0; }

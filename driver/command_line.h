@@ -20,4 +20,10 @@ void ParseCommandLine(const char* text);
 // could not be made.
 int ClaimMutex(const char* name);
 
+// Closes every mutex this process claimed, before it hands its run over to
+// a copy that claims them again.
+void ReleaseClaimedMutexes();
+// Forgets the claimed mutexes without closing them (a fresh process).
+void ResetClaimedMutexes();
+
 #endif  // DRIVER_COMMAND_LINE_H_

@@ -3,6 +3,7 @@
 #include "driver/command_line.h"
 #include "base/install_state.h"
 #include "driver/run_modes.h"
+#include "driver/temp_copy.h"
 #include "base/cp932.h"
 #include "install/file_copy.h"
 #include "install/uninstall_log.h"
@@ -23,6 +24,8 @@ void ResetProcessState() {
   ResetSetupScript();
   ClearUninstallLog();
   ResetCopyState();
+  ResetClaimedMutexes();
+  ResetTempCopyState();
 }
 
 int SetupMain(const char* commandLine) {

@@ -9,9 +9,11 @@
 #include "driver/post_install_actions.h"
 #include "driver/run_modes.h"
 #include "driver/setup_main.h"
+#include "driver/temp_copy.h"
 #include "base/cp932.h"
 #include "environment/start_checks.h"
 #include "install/install_job.h"
+#include "install/media.h"
 #include "platform/platform.h"
 #include "removal/removal_engine.h"
 #include "resources/resource_ids.h"
@@ -92,9 +94,28 @@ int RunSetupMode() {
   if (!ClaimMutex("CSETUP_MUTEX")) return kExitNormal;
   InstallTypeCount = -1;
 
-  // The hand-over of a multi-disc setup to a temporary copy, and the copy's
-  // own deletion at the next start, join here once the temporary copy
-  // exists; until then the run always goes on in place.
+  // A setup of several discs started from a CD-ROM drive hands over to a
+  // copy in a temporary folder, so the drive is free for the disc changes.
+  if (SetupCopyMode == 0 && IsCdromDrive(c.ProgramDir[0])) {
+    InstallTypeCount = LoadSetupScript(kScriptName);
+    if (InstallTypeCount == -2) return kExitNormal;
+    if (CountMedia() > 1) {
+      if (HandOverToTempCopy(kSetupCopyName, CallerLaunch
+                                                 ? kCallerSetupCopyArguments
+                                                 : kSetupCopyArguments) != 0) {
+        char message[kTextSize];
+        FormatText(message, sizeof message,
+                   "セットアップ一時ファイルを作成できません。\r\n\"%s\"が"
+                   "書き込み可能なフォルダではありません。\r\n"
+                   "環境変数 TMP を確認してください。",
+                   c.ErrorText);
+        SetupMessage(message, plat::kMbIconWarning);
+      }
+      return kExitNormal;
+    }
+  }
+  // The copy removes itself at the next start; "-C" asks no removal.
+  if (SetupCopyMode == 1) ScheduleOwnDeletion();
 
   if (InstallTypeCount < 0) {
     InstallTypeCount = LoadSetupScript(kScriptName);

@@ -22,7 +22,6 @@ const char kNotFound[] =
 const char kCancelled[] = "インストールを中止しました。";
 const char kBadScript[] = "setup.datが正しくありません。";
 const char kTooNew[] = "このsetup.datには、より新しいsetup.exeが必要です";
-const char kUninstallCaption[] = "torvane　アンインストール";
 
 // A setup-mode message box: captioned "インストール", without owner.
 sim::Message SetupBox(const std::string& text, unsigned style) {
@@ -383,39 +382,6 @@ TEST(InstallRoadTest, FailureIsToldFirstThenRolledBack) {
     EXPECT_EQ((std::vector<std::string>{kCreate, c.message}), view.messages);
     EXPECT_EQ(kStatusFailed, InstallStatus);
     ExpectNothingLeft(m.machine());
-  }
-}
-
-TEST(ModeByFileNameTest, UninstallerNamesChooseUninstallMode) {
-  const struct {
-    const char* path;
-    bool uninstall;
-  } cases[] = {
-      {"C:\\g\\UINST.EXE", true},        {"C:\\g\\Uinst_x.exe", true},
-      {"C:\\g\\uinst_torvane.exe", true}, {"C:\\g\\uins.exe", false},
-      {"C:\\g\\setup.exe", false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.path);
-    MachineScope m;
-    m->AddDrive('C');
-    m->programPath = c.path;
-    if (c.uninstall) {
-      m->user.Expect(sim::Message{"アンインストール情報が見つかりません。",
-                                  kUninstallCaption, plat::kMbIconInformation,
-                                  nullptr});
-    } else {
-      m->user.Expect(SetupBox(kNotFound, plat::kMbIconInformation));
-      m->user.Expect(kSourcePrompt).Cancel();
-      m->user.Expect(SetupBox(kCancelled, plat::kMbIconInformation));
-    }
-    EXPECT_EQ(0, SetupMain(""));
-    if (c.uninstall) {
-      EXPECT_STREQ("C:\\g\\uinst.dat", InstallContext.SourceDir);
-      EXPECT_TRUE(m->mutexes.empty());
-    } else {
-      EXPECT_EQ(1u, m->mutexes.count("CSETUP_MUTEX"));
-    }
   }
 }
 

@@ -1,16 +1,95 @@
-// Uninstall mode. Every message box here is captioned with UninstallCaption.
+// Uninstall mode: from the hand-over to a temporary copy to the closing
+// message. Every message box here is captioned with UninstallCaption and
+// has no owner.
+#include "base/cp932.h"
 #include "base/install_state.h"
 #include "driver/messages.h"
 #include "driver/run_modes.h"
 #include "driver/setup_main.h"
+#include "driver/temp_copy.h"
+#include "install/uninstall_log.h"
 #include "platform/platform.h"
+#include "removal/removal_engine.h"
+#include "removal/running_program.h"
+#include "resources/resource_ids.h"
+#include "ui/uninstall_dialogs.h"
+
+namespace {
+
+// The run goes on from the folder it empties only when the user agrees.
+bool MayGoOnInPlace() {
+  char message[kTextSize];
+  FormatText(message, sizeof message,
+             "アンインストール一時ファイルを作成できません。\r\n"
+             "\"%s\"が書き込み可能なフォルダではありません。\r\n"
+             "一部のファイルが削除できない場合がありますが\r\n"
+             "このままアンインストールを実行しますか？",
+             InstallContext.ErrorText);
+  if (UninstallMessage(message, plat::kMbYesNo | plat::kMbIconWarning) ==
+      plat::kIdYes) {
+    return true;
+  }
+  UninstallMessage("アンインストールを中止します。", plat::kMbIconInformation);
+  return false;
+}
+
+// Whether the game named by the log's main-program record runs; without
+// that record nothing is checked.
+bool GameIsRunning() {
+  char* name = InstallContext.SourceSubdir;
+  if (FindLogRecord("E", name) != 0) return false;
+  AppendText(name, kTextSize, ".exe");
+  return IsProgramRunning(name) != 0;
+}
+
+}  // namespace
 
 int RunUninstallMode() {
-  // The uninstaller works from the log beside it (or the one named by -u).
-  // Reading that log, and everything after it, joins this road together with
-  // the uninstall log itself; until then no log can be read, and the run
-  // says so rather than pretending to remove anything.
-  UninstallMessage("アンインストール情報が見つかりません。",
+  InstallContextRecord& c = InstallContext;
+
+  // The copy empties the folder this program lies in.
+  if (!UninstallCopy) {
+    if (HandOverToTempCopy(kUninstallCopyName, kUninstallCopyArguments) == 0) {
+      return kExitNormal;
+    }
+    if (!MayGoOnInPlace()) return kExitNormal;
+  }
+
+  if (LoadUninstallLog(c.SourceDir) != 0) {
+    UninstallMessage("アンインストール情報が見つかりません。",
+                     plat::kMbIconInformation);
+    return kExitNormal;
+  }
+  if (FindLogRecord("U", c.TitleText) == 0) {
+    CopyText(UninstallCaption, kTextSize, c.TitleText);
+  }
+  if (GameIsRunning()) {
+    UninstallMessage("本体プログラムが実行中です。アンインストールできません。",
+                     plat::kMbIconInformation);
+    return kExitNormal;
+  }
+
+  // Only "はい" answers the question: a dialog that could not be shown
+  // removes nothing.
+  InstallStatus = kStatusCancelled;
+  plat::RunModalDialog(IDD_UNINSTALL_CONFIRM, nullptr, &UninstallConfirmProc);
+  if (InstallStatus != kStatusOk) return kExitNormal;
+
+  plat::Window progress = plat::CreateModelessDialog(
+      IDD_UNINSTALL_PROGRESS, nullptr, &UninstallProgressProc);
+  plat::SetCaption(progress, UninstallCaption);
+  plat::ShowDialog(progress);
+  FilesLeft = 0;
+  RemoveLoggedItems(progress, 1);
+
+  // The running file cannot delete itself: the next start does. For the
+  // temporary copy that is the copy.
+  ScheduleOwnDeletion();
+  plat::DestroyDialog(progress);
+
+  UninstallMessage(FilesLeft ? "アンインストールが終了しました。\n"
+                               "削除できなかったファイルがあります。"
+                             : "アンインストールが終了しました。",
                    plat::kMbIconInformation);
   return kExitNormal;
 }

@@ -214,6 +214,7 @@ int VolumeLabel(const char* root, char* buffer, size_t size);
 
 // Shell folder identifiers with their CSIDL values.
 constexpr int kCsidlPrograms = 2;
+constexpr int kCsidlPersonal = 5;  // the documents folder
 constexpr int kCsidlDesktopDirectory = 16;
 constexpr int kCsidlProgramFiles = 38;
 // Copies the path of a shell folder into a buffer of at least 260 bytes.

@@ -2,10 +2,13 @@
 # The main job: the bundled sample game's disc, built from sample/ (its
 # setup.dat made by setupdat from sample/setup.txt), mounted as CD-ROM
 # drive E: under Wine; setup.exe installs the game from it with the full
-# install type. Prints the transcript of every window seen, saves a
-# screenshot of the options dialog as build/win64/e2e/main-job.png and ends
-# with a report: the installed tree, the registry values and the shortcuts
-# it made, and the install time.
+# install type; then the player's save file, and uinst.exe from the game's
+# folder removes the game again, save data included. Prints the transcript
+# of every window seen, saves a screenshot of the options dialog as
+# build/win64/e2e/main-job.png and ends with a report: the installed tree,
+# the registry values and the shortcuts the install made, the install time,
+# how the uninstaller went on from its copy, the uninstall time, and what
+# the prefix holds afterwards that it did not hold before, with the reason.
 #
 # Usage: scripts/main-job.sh [--no-build]
 #   The dependencies and the three builds are brought up to date first
@@ -40,8 +43,10 @@ elapsed=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a 
 
 exit_line=$(grep -m1 ' setup exited with ' "$transcript" || true)
 code=$(sed -n 's/.* setup exited with \([0-9]*\).*/\1/p' <<<"$exit_line")
-# The second stopwatch: from "作成しますか？" answered to the closing message.
+# The second stopwatch: from "作成しますか？" answered to the closing message;
+# the fourth: from "はい" in the uninstall question to the closing message.
 install_time=$(grep '^  stopwatch ' "$transcript" | sed -n '2s/^  stopwatch //p')
+uninstall_time=$(grep '^  stopwatch ' "$transcript" | sed -n '4s/^  stopwatch //p')
 
 echo
 echo "== main job report"
@@ -57,18 +62,20 @@ echo "shortcuts:"
 user=$(ls build/win64/e2e/prefix/drive_c/users 2>/dev/null | grep -vx Public | head -1)
 awk -v user="$user" '/^> link /{ sub(/^> link /, ""); gsub(/"/, ""); sub(/\\\\%USER%/, "\\" user); print "  " $0 }
      /^  (target|arguments|directory) /{ print "    " substr($0, 3) }' "$transcript"
-menu="build/win64/e2e/prefix/drive_c/users/$user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/サンプルゲーム"
-for url in "$menu"/*.url; do
-  [ -f "$url" ] || continue
-  echo "  ${url##*/}"
-  echo "    $(grep -a '^URL=' "$url" | tr -d '\r')"
-done
+# The Internet shortcut, as the scenario found it before the uninstall.
+sed -n 's/^> expect-contains .*\/\([^/]*\.url\)" \(URL=.*\)$/  \1\n    \2/p' "$transcript"
 echo "exit code:    ${code:-none (setup did not end as expected)}"
 echo "install time: ${install_time:-unknown}"
+echo "uninstall:    uinst.exe from the game's folder handed over to its copy:"
+sed -n 's/^  command line "\(.*\)"$/\1/p' "$transcript" | sed 's/\\"/"/g; s/\\\\/\\/g; s/^/              /'
+echo "              save data box ticked; closing message: $(grep -A1 '^> expect-text アンインストール' "$transcript" | sed -n '1s/^> expect-text //p')"
+echo "uninstall time: ${uninstall_time:-unknown}"
+echo "left behind (the prefix against its state before the install):"
+grep '^  left ' "$transcript" | sed 's/^  left /  /'
 if [ -f "$screenshot" ]; then echo "screenshot:   $root/$screenshot"; else echo "screenshot:   none"; fi
 echo "transcript:   $root/$transcript"
 if [ "$status" = 0 ]; then
-  echo "result:       the sample game installed ($elapsed s in all)"
+  echo "result:       the sample game installed and removed again ($elapsed s in all)"
 else
   echo "result:       FAILED ($elapsed s), see the transcript"
 fi

@@ -59,6 +59,13 @@ File FileOpen(const char* path, OpenMode mode) {
   int flags = mode == OpenMode::kRead     ? O_RDONLY
               : mode == OpenMode::kCreate ? O_WRONLY | O_CREAT | O_TRUNC
                                           : O_WRONLY | O_APPEND;
+  // A read-only file refuses writing, as on Windows (the tests run as root,
+  // whom the host would let write).
+  struct stat existing;
+  if (mode != OpenMode::kRead && stat(host.c_str(), &existing) == 0 &&
+      !(existing.st_mode & S_IWUSR)) {
+    return nullptr;
+  }
   int fd = open(host.c_str(), flags | O_CLOEXEC, 0644);
   if (fd < 0) return nullptr;
   struct stat info;

@@ -54,6 +54,8 @@ enum class Fault {
   kKnownFolder,
   kProcessStart,
   kTokenStart,
+  // A modal dialog that cannot be made (DialogBoxParam's -1).
+  kDialogCreate,
   kCount
 };
 
@@ -229,6 +231,9 @@ class SimMachine {
   std::vector<std::string> rebootRemovals;
   // Mutex names that exist (held by this process or by others).
   std::set<std::string> mutexes;
+  // The handles of the mutexes this process made, each its name; closing
+  // one removes the name again.
+  std::map<const void*, std::unique_ptr<std::string>> madeMutexes;
   // Registry: every key by its full path with the root's name
   // ("HKEY_LOCAL_MACHINE\\Software\\Game"); the roots themselves exist
   // without an entry.

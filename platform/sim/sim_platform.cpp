@@ -91,8 +91,13 @@ int QueryVersion(VersionInfo* info) {
 Handle CreateNamedMutex(const char* name, bool* alreadyExisted) {
   if (M().ShouldFail(Fault::kMutexCreate, name)) return nullptr;
   *alreadyExisted = !M().mutexes.insert(name).second;
+  // A handle of someone else's mutex is a token; closing it changes nothing.
   static char token;
-  return &token;
+  if (*alreadyExisted) return &token;
+  auto made = std::make_unique<std::string>(name);
+  Handle handle = made.get();
+  M().madeMutexes[handle] = std::move(made);
+  return handle;
 }
 
 void* AllocateBlock(size_t size) {
@@ -173,6 +178,7 @@ int BrowseFolder(Window owner, const char* title, char* buffer) {
 
 intptr_t RunModalDialog(int resourceId, Window owner,
                         const DialogHandler* handler) {
+  if (M().ShouldFail(Fault::kDialogCreate)) return -1;
   SimDialog* dialog = MakeDialog(resourceId, owner, handler, true);
   dialog->visible = true;
   return M().user.RunModal(dialog);

@@ -127,8 +127,14 @@ Handle OpenProcessById(unsigned, uint32_t processId) {
 }
 
 void CloseKernelHandle(Handle handle) {
-  // Mutex handles are tokens of no weight; only these and the desktop
-  // user's process and token handles are counted.
+  auto made = M().madeMutexes.find(handle);
+  if (made != M().madeMutexes.end()) {
+    M().mutexes.erase(*made->second);
+    M().madeMutexes.erase(made);
+    return;
+  }
+  // Handles of others' mutexes are tokens of no weight; only these and
+  // the desktop user's process and token handles are counted.
   M().securityObjects.erase(handle);
   if (KernelObject* object = Object(handle)) {
     M().processHandles.erase(handle);

@@ -15,10 +15,21 @@
 #                               with n = 1..N
 #   expect-log PATH ... end     PATH is exactly the log of the records below
 #   expect-reg KEY NAME TEXT    `wine reg query` shows that REG_SZ value
+#   expect-reg-contains KEY NAME TEXT
+#                               the value (of any type) holds TEXT
 #   expect-no-reg KEY           the key does not exist
 #   reg-delete KEY              delete the key and its subkeys if present
 #   reg-set KEY NAME TEXT       set a REG_SZ value ("" as NAME: the key's
 #                               default value), creating the key
+#   reg-delete-value KEY NAME   delete the value if present
+#   snapshot NAME               stop Wine (its registry files are then
+#                               whole) and keep the prefix's state: every
+#                               file of drive C: and every registry value
+#   expect-snapshot NAME        stop Wine and compare the prefix with the
+#     + LINE | REASON ... end   state kept: each difference ("+" new, "-"
+#                               gone; a LINE may hold * wildcards) must be
+#                               listed, with the reason it is left; a
+#                               listed line must differ unless "? " leads it
 #   show-tree PATH              print the files below PATH with their sizes
 #   show-reg KEY                print the key's values and subkeys
 #
@@ -95,6 +106,51 @@ reg_value() {  # KEY NAME -> the REG_SZ text, or nothing
     sed -n "s/^ *$(printf '%s' "$2" | sed 's/[][\.*^$/]/\\&/g') *REG_SZ *//p"
 }
 
+# Whether TEXT is PATTERN, in which only * is special (paths and keys are
+# full of backslashes, brackets and question marks).
+matches_stars() {
+  local rest=$2 glob=""
+  while [[ $rest == *'*'* ]]; do
+    glob+="$(printf '%q' "${rest%%\**}")*"
+    rest=${rest#*\*}
+  done
+  glob+=$(printf '%q' "$rest")
+  eval "[[ \$1 == $glob ]]"
+}
+
+# The prefix now against the state kept in FILE; every difference must
+# match a "+ LINE | REASON" or "- LINE | REASON" of BLOCK, and every line
+# of BLOCK must match a difference.
+compare_state() {
+  local kept=$1 block=$2 now="$work/.state-now" diff line pattern reason
+  local -a patterns=() reasons=() used=()
+  perl "$E2E_SRC/prefix_state.pl" "$WINEPREFIX" >"$now" ||
+    { fail "cannot read the prefix"; return 1; }
+  while IFS= read -r line; do
+    [ -n "$line" ] || continue
+    line=$(win_text "$line")
+    # "? " before a line: it may differ or not (Wine's own stamps).
+    if [[ $line == '? '* ]]; then line=${line#'? '}; used+=(1); else used+=(0); fi
+    patterns+=("${line%% | *}"); reasons+=("${line#* | }")
+  done <<<"$block"
+  local bad=0 k found
+  while IFS= read -r diff; do
+    found=
+    for k in "${!patterns[@]}"; do
+      if matches_stars "$diff" "${patterns[$k]}"; then found=$k; used[$k]=1; break; fi
+    done
+    if [ -n "$found" ]; then
+      echo "  left $diff  (${reasons[$found]})"
+    else
+      echo "  unexpected $diff"; bad=1
+    fi
+  done < <(diff "$kept" "$now" | sed -n 's/^< /- /p; s/^> /+ /p')
+  for k in "${!patterns[@]}"; do
+    [ "${used[$k]}" = 1 ] || { echo "  not found ${patterns[$k]}"; bad=1; }
+  done
+  [ $bad = 0 ] || { fail "the prefix differs from its state before"; return 1; }
+}
+
 run_check() {  # BLOCK; the command's words are in `words`
   local cmd=${words[0]} block=$1 path tmp f
   case "$cmd" in
@@ -154,6 +210,25 @@ run_check() {  # BLOCK; the command's words are in `words`
       [ -n "${words[2]}" ] || value=(/ve)
       wine reg add "${words[1]}" "${value[@]}" /t REG_SZ /d "$(win_text "${words[3]}")" \
           /f >/dev/null 2>&1 || { fail "cannot set the value"; return 1; } ;;
+    reg-delete-value)
+      need_wine || return 1
+      wine reg delete "${words[1]}" /v "${words[2]}" /f >/dev/null 2>&1 || true ;;
+    expect-reg-contains)
+      need_wine || return 1
+      local value
+      value=$(wine reg query "${words[1]}" /v "${words[2]}" 2>/dev/null |
+              iconv -f CP932 -t UTF-8 | tr -d '\r' | grep -F -- "${words[2]}")
+      echo "  ${words[1]} $value"
+      [[ $value == *"$(win_text "${words[3]}")"* ]] ||
+        { fail "the value lacks $(win_text "${words[3]}")"; return 1; } ;;
+    snapshot)
+      stop_wine
+      perl "$E2E_SRC/prefix_state.pl" "$WINEPREFIX" >"$work/.state-${words[1]}" ||
+        { fail "cannot read the prefix"; return 1; } ;;
+    expect-snapshot)
+      [ -f "$work/.state-${words[1]}" ] || { fail "no snapshot ${words[1]}"; return 1; }
+      stop_wine
+      compare_state "$work/.state-${words[1]}" "$block" ;;
     show-tree)
       path=$(check_path "${words[1]}")
       [ -d "$path" ] || { fail "no folder $path"; return 1; }

@@ -24,15 +24,21 @@
 #                               its command line and current directory to
 #                               the file beside it named with ".rec" in place
 #                               of its extension (see recorder/recorder.cpp)
+#   uiacopy DIR NAME            copy uia.exe as NAME (a program that runs as
+#                               long as asked: start X PATH "sleep 30000")
 #   cdrom LETTER DIR LABEL      make LETTER: a CD-ROM drive showing DIR with
 #                               that volume label (before the first window
 #                               command: drives are read when Wine starts)
+#   swap-cdrom LETTER DIR LABEL put another disc into the CD-ROM drive
+#                               LETTER: while the program runs
 #   screenshot NAME             save the screen as NAME.png in the work folder
 #   exists PATH / absent PATH   a host file in the work folder is / is not there
 #   noprogman                   do not start the stand-in "Progman" window
 #   and the checks of host_checks.sh (remove, bigfile, expect-same,
-#   expect-contains, uinstdat, expect-log, expect-reg, expect-no-reg,
-#   reg-delete). Words are separated by blanks; "..." keeps blanks in one.
+#   expect-contains, uinstdat, expect-log, expect-reg, expect-reg-contains,
+#   expect-no-reg, reg-delete, reg-delete-value, reg-set, show-tree,
+#   show-reg, snapshot, expect-snapshot). Words are separated by blanks;
+#   "..." keeps blanks in one.
 #   %WORK% in a setupdat or file block is replaced as in window commands,
 #   and %USER% everywhere by the prefix's user name.
 #
@@ -84,7 +90,7 @@ needs_program=0; needs_recorder=0; needs_mksetupdat=0; progman=1
     case "$trimmed" in ''|'#'*) continue ;; esac
     word=${trimmed%% *}
     case "$word" in
-      setupdat|file|uinstdat|expect-log)
+      setupdat|file|uinstdat|expect-log|expect-snapshot)
         [ "$word" = setupdat ] && needs_mksetupdat=1
         case " $trimmed " in *" from="*) ;; *) in_block=1; block="" ;; esac ;;
       program) needs_program=1 ;;
@@ -121,14 +127,22 @@ cdrom_links=()
 UIA_PID=
 watchdog=
 
-stop_everything() {
+# Ends uia, every Wine process and the Xvfb; the wineserver writes the
+# registry files as it goes. The next window command starts them again.
+stop_wine() {
   if [ -n "$UIA_PID" ]; then
     kill "$UIA_PID" 2>/dev/null
+    wait "$UIA_PID" 2>/dev/null
     UIA_PID=
   fi
   e2e_wineserver_stop
   e2e_xvfb_stop
   rm -f "$E2E_DIR/xvfb.pid"
+  wine_up=0
+}
+
+stop_everything() {
+  stop_wine
   local l
   for l in "${cdrom_links[@]}"; do rm -f "$WINEPREFIX/dosdevices/$l"; done
   cdrom_links=()
@@ -251,8 +265,13 @@ run_host() {
       local dir=$(host_path "${words[1]}")
       mkdir -p "$dir"
       cp "$E2E_RECORDER" "$dir/${words[2]}" ;;
-    cdrom)
-      [ $wine_up = 0 ] || { fail "cdrom must come before the first window command"; return 1; }
+    uiacopy)
+      local dir=$(host_path "${words[1]}")
+      mkdir -p "$dir"
+      cp "$E2E_UIA" "$dir/${words[2]}" ;;
+    cdrom|swap-cdrom)
+      [ $wine_up = 0 ] || [ "$cmd" = swap-cdrom ] ||
+        { fail "cdrom must come before the first window command"; return 1; }
       local letter=${words[1]%:}; letter=${letter,,}
       local dir=$(host_path "${words[2]}")
       grep -qi "^\"$letter:\"=\"cdrom\"" "$WINEPREFIX/system.reg" ||
@@ -260,7 +279,9 @@ run_host() {
       mkdir -p "$dir"
       printf '%s\n' "${words[3]}" >"$dir/.windows-label"
       ln -sfn "$dir" "$WINEPREFIX/dosdevices/$letter:"
-      cdrom_links+=("$letter:") ;;
+      cdrom_links+=("$letter:")
+      # The running mount manager keeps the label it read at its start.
+      if [ $wine_up = 1 ]; then send_uia "remount $letter: $dir" || return 1; fi ;;
     screenshot)
       [ $wine_up = 1 ] || { fail "nothing to see before Wine runs"; return 1; }
       import -display "$DISPLAY" -window root "$work/${words[1]}.png" ||

@@ -1,11 +1,9 @@
 // The commands of uia (listed at the head of uia.cpp).
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cwchar>
 
 #include "uia.h"
 #include "uia_text.h"
@@ -60,47 +58,6 @@ int ButtonId(const std::string& name) {
   if (name == "yes") return IDYES;
   if (name == "no") return IDNO;
   return atoi(name.c_str());
-}
-
-bool ProcessImageRuns(const std::wstring& image) {
-  bool found = false;
-  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  PROCESSENTRY32W pe = {};
-  pe.dwSize = sizeof pe;
-  for (BOOL ok = Process32FirstW(snap, &pe); ok; ok = Process32NextW(snap, &pe))
-    if (_wcsicmp(pe.szExeFile, image.c_str()) == 0) found = true;
-  CloseHandle(snap);
-  return found;
-}
-
-void WaitNoProcess(const std::vector<std::string>& words) {
-  Need(words, 1);
-  std::wstring image = MultiToWide(words[1], CP_UTF8);
-  Stopwatch watch;
-  while (ProcessImageRuns(image)) {
-    if (watch.Over(SecondsOption(words, 10)))
-      throw Failure{words[1] + " is still running"};
-    Sleep(50);
-  }
-}
-
-// "drive X:" prints the type and label; "expect-drive X: TYPE [LABEL]"
-// compares them too, the label only when one is given.
-void Drive(const std::vector<std::string>& words) {
-  bool expect = words[0] == "expect-drive";
-  Need(words, expect ? 2 : 1);
-  std::wstring root = MultiToWide(words[1].substr(0, 1), CP_UTF8) + L":\\";
-  UINT type = GetDriveTypeW(root.c_str());
-  wchar_t label[MAX_PATH + 1] = {};
-  if (!GetVolumeInformationW(root.c_str(), label, MAX_PATH + 1, nullptr,
-                             nullptr, nullptr, nullptr, 0))
-    label[0] = 0;
-  std::string got = std::to_string(type) + " " + WideToUtf8(label);
-  Out("  drive " + words[1] + " type " + got);
-  if (!expect) return;
-  std::string want = words[2] + " " + (words.size() > 3 ? words[3] : "");
-  if (words.size() <= 3) got = got.substr(0, got.find(' ') + 1);
-  if (got != want) throw Failure{"the drive differs"};
 }
 
 void RunSelfTest() {
@@ -167,6 +124,21 @@ void Interpreter::Start(const std::vector<std::string>& words) {
   p.pid = pi.dwProcessId;
   p.started = GetTickCount();
   Out("  started " + words[1] + " pid=" + std::to_string(p.pid));
+}
+
+void Interpreter::Attach(const std::vector<std::string>& words) {
+  Need(words, 2);
+  std::set<DWORD> known;
+  for (const auto& named : processes_) known.insert(named.second.pid);
+  Process p;
+  p.handle = AttachProcess(words[2], SecondsOption(words, 10), known, &p.pid);
+  p.started = GetTickCount();
+  p.commandLine = CommandLineOf(p.handle);
+  Process& slot = processes_[words[1]];
+  if (slot.handle) CloseHandle(slot.handle);
+  slot = p;
+  Out("  attached " + words[1] + " pid=" + std::to_string(p.pid));
+  Out("  command line " + Quote(p.commandLine));
 }
 
 void Interpreter::WaitExit(const std::vector<std::string>& words) {
@@ -273,6 +245,15 @@ void Interpreter::Execute(const std::vector<std::string>& words) {
     StartProgman();
   } else if (cmd == "start") {
     Start(words);
+  } else if (cmd == "attach") {
+    Attach(words);
+  } else if (cmd == "expect-command-line") {
+    Need(words, 2);
+    const std::string& line = Named(words[1]).commandLine;
+    if (line != words[2]) {
+      Out("  expected command line " + Quote(words[2]));
+      throw Failure{"the command line differs"};
+    }
   } else if (cmd == "exit") {
     WaitExit(words);
   } else if (cmd == "alive") {
@@ -315,6 +296,13 @@ void Interpreter::Execute(const std::vector<std::string>& words) {
     Need(words, 2);
     HWND c = Control(words[1]);
     ExpectEqual("control " + words[1], words[2], [&] { return WindowTextUtf8(c); });
+  } else if (cmd == "expect-no-control") {
+    Need(words, 1);
+    HWND h = Current();
+    ExpectEqual("control " + words[1], "none", [&] {
+      HWND c = GetDlgItem(h, atoi(words[1].c_str()));
+      return std::string(c && IsWindowVisible(c) ? "present" : "none");
+    });
   } else if (cmd == "expect-checked") {
     Need(words, 2);
     HWND c = Control(words[1]);
@@ -345,18 +333,23 @@ void Interpreter::Execute(const std::vector<std::string>& words) {
     PostMessageW(button, BM_CLICK, 0, 0);
     WaitGone(box, SecondsOption(words, 5));
   } else if (cmd == "wait-gone") {
-    WaitGone(Current(), SecondsOption(words, 10));
+    // A window that has gone already is no failure.
+    if (!current_) throw Failure{"no current window"};
+    WaitGone(current_, SecondsOption(words, 10));
   } else if (cmd == "browse-select") {
     Need(words, 1);
     BrowseSelect(Current(), words[1]);
   } else if (cmd == "wait-no-process") {
-    WaitNoProcess(words);
+    Need(words, 1);
+    WaitNoProcess(words[1], SecondsOption(words, 10));
   } else if (cmd == "find-class") {
     Need(words, 1);
     HWND h = FindWindowW(MultiToWide(words[1], CP_UTF8).c_str(), nullptr);
     Out(std::string("  ") + (h ? DescribeWindow(h) : "none"));
+  } else if (cmd == "remount") {
+    RemountCommand(words);
   } else if (cmd == "drive" || cmd == "expect-drive") {
-    Drive(words);
+    DriveCommand(words);
   } else if (cmd == "link" || cmd == "expect-link") {
     LinkCommand(words);
   } else if (cmd == "move") {

@@ -19,6 +19,11 @@
 //   exit NAME CODE [timeout=S] [nowindow]
 //                                     wait for NAME to end with CODE;
 //                                     nowindow: it must open no new window
+//   attach NAME IMAGE [timeout=S]     wait for a process of file name IMAGE
+//                                     that no NAME stands for yet (a copy
+//                                     the program started), remember it as
+//                                     NAME and print its command line
+//   expect-command-line NAME T        compare NAME's command line
 //   alive NAME                        NAME is still running
 //   kill NAME                         terminate NAME
 //   wait-window [caption=T] [caption*=T] [class=C] [has=CLASS] [proc=NAME]
@@ -31,6 +36,7 @@
 //   text                              print the message text (non-icon static)
 //   expect-text T                     compare the message text
 //   control ID / expect-control ID T  read / compare a control's text
+//   expect-no-control ID              the current window has no such control
 //   expect-checked ID 0|1
 //   set-text ID T                     WM_SETTEXT (an edit sends EN_CHANGE)
 //   click ID                          post BM_CLICK to the control
@@ -46,6 +52,9 @@
 //   find-class CLASS                  print the window FindWindow gives
 //   drive X: / expect-drive X: TYPE [LABEL]
 //                                     GetDriveType (5 is a CD-ROM) and label
+//   remount X: HOSTPATH               the CD-ROM drive X: shows another
+//                                     host folder (a disc change; Wine's
+//                                     mount manager reads its label again)
 //   link PATH                         load a .lnk through the shell's link
 //                                     object and print what it holds
 //   expect-link PATH TARGET ARGS DIR  and compare target, arguments and

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,22 @@ LinkInfo LoadShellLink(const std::string& pathUtf8);
 // The "link" and "expect-link" commands.
 void LinkCommand(const std::vector<std::string>& words);
 
+// ---- drives (drives.cpp) ----
+// "drive X:" and "expect-drive X: TYPE [LABEL]".
+void DriveCommand(const std::vector<std::string>& words);
+// "remount X: HOSTPATH".
+void RemountCommand(const std::vector<std::string>& words);
+
+// ---- processes (processes.cpp) ----
+// Waits up to `seconds` until no process of that file name is left.
+void WaitNoProcess(const std::string& imageUtf8, double seconds);
+// Waits up to `seconds` for a process of that file name whose id is not in
+// `known`; opened for waiting and for reading its memory.
+HANDLE AttachProcess(const std::string& imageUtf8, double seconds,
+                     const std::set<DWORD>& known, DWORD* pid);
+// The process's command line (UTF-8).
+std::string CommandLineOf(HANDLE process);
+
 // ---- commands (commands.cpp) ----
 // Keeps the current window and the programs started from one command to
 // the next.
@@ -79,6 +96,7 @@ class Interpreter {
     HANDLE handle = nullptr;
     DWORD pid = 0;
     DWORD started = 0;
+    std::string commandLine;
   };
 
   HWND Current();
@@ -88,6 +106,7 @@ class Interpreter {
   void ExpectEqual(const std::string& what, const std::string& expected,
                    Read read);
   void Start(const std::vector<std::string>& words);
+  void Attach(const std::vector<std::string>& words);
   void WaitExit(const std::vector<std::string>& words);
   void WaitWindow(const std::vector<std::string>& words);
   void WaitGone(HWND h, double seconds);

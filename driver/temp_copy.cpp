@@ -1,0 +1,144 @@
+#include "driver/temp_copy.h"
+
+#include <cstring>
+
+#include "base/cp932.h"
+#include "base/install_state.h"
+#include "driver/command_line.h"
+#include "driver/relaunch.h"
+#include "install/file_copy.h"
+#include "install/paths.h"
+#include "platform/platform.h"
+#include "removal/deferred_delete.h"
+
+const char kUninstallCopyName[] = "uinst_torvane.exe";
+const char kSetupCopyName[] = "setup_torvane.exe";
+const char kUninstallCopyArguments[] = "-u \"%s\"";
+const char kSetupCopyArguments[] = "-c \"%s\"";
+const char kCallerSetupCopyArguments[] = "-- -c \"%s\"";
+
+namespace {
+
+// The longest environment value Windows keeps, NUL included: a whole TMP
+// is read, so the entries after an over-long one are still tried.
+constexpr size_t kEnvironmentSize = 32768;
+constexpr char kEntrySeparator = ';';
+const char kWindowsTemp[] = "\\temp";
+// Room of an argument text: SourceDir whole, with the longest format.
+constexpr size_t kArgumentsSize = kTextSize + sizeof kCallerSetupCopyArguments;
+
+// The first non-empty folder of the running search, for the message that
+// names it; the copy's own failure texts must not replace it.
+struct Search {
+  bool remembered;
+  char firstFolder[kTextSize];
+};
+Search gSearch;
+char gVariable[kEnvironmentSize];
+
+void Remember(const char* folder) {
+  if (gSearch.remembered) return;
+  gSearch.remembered = true;
+  CopyText(gSearch.firstFolder, kTextSize, folder);
+  CopyText(InstallContext.ErrorText, kTextSize, folder);
+}
+
+// Each entry of the variable `name` in turn; 0 at the first that took
+// the copy, -1 when the variable is unset or none did.
+int TryVariableEntries(char* candidate, const char* name, const char* copyName,
+                       const char* source) {
+  if (!plat::ReadEnvironment(name, gVariable, sizeof gVariable)) return -1;
+  const char* entry = gVariable;
+  for (;;) {
+    const char* end = strchr(entry, kEntrySeparator);
+    if (!end) end = entry + strlen(entry);
+    size_t length = static_cast<size_t>(end - entry);
+    CopyTextPart(candidate, kTextSize, entry, length);
+    if (length < kTextSize) {
+      if (TryTempFolder(candidate, copyName, source) == 0) return 0;
+    } else {
+      // Cut, it would name another folder: passed over, but the message
+      // may still point at it.
+      Remember(candidate);
+    }
+    if (*end == '\0') return -1;
+    entry = end + 1;
+  }
+}
+
+// The Windows directory's temp folder, else the Windows directory; then
+// the documents folder.
+int TrySystemFolders(char* candidate, const char* copyName,
+                     const char* source) {
+  if (plat::WindowsDirectory(candidate, kPathSize) == 0) return -1;
+  AppendText(candidate, kTextSize, kWindowsTemp);
+  if (!IsDirectoryPath(candidate) &&
+      plat::WindowsDirectory(candidate, kPathSize) == 0) {
+    return -1;
+  }
+  if (TryTempFolder(candidate, copyName, source) == 0) return 0;
+  if (!plat::ShellFolderPath(plat::kCsidlPersonal, candidate)) return -1;
+  return TryTempFolder(candidate, copyName, source);
+}
+
+}  // namespace
+
+int TryTempFolder(char* candidate, const char* copyName, const char* source) {
+  size_t length = strlen(candidate);
+  // A backslash of its own, never the second byte of a character such as
+  // ソ, which ends a folder name that is still a folder.
+  if (length > 0 && FindLastBackslash(candidate) == candidate + length - 1) {
+    candidate[--length] = '\0';
+  }
+  if (length == 0) return -1;
+  Remember(candidate);
+  if (!IsDirectoryPath(candidate)) return -1;
+  // The copy's path must fit whole; a cut one would name another file.
+  if (length + 1 + strlen(copyName) >= kTextSize) return -1;
+  AppendText(candidate, kTextSize, "\\");
+  AppendText(candidate, kTextSize, copyName);
+  // A read-only or hidden copy of an earlier run is replaced.
+  plat::SetNormalAttributes(candidate);
+  return CopyFileChecked(source, candidate, nullptr, Plain, nullptr) == 0 ? 0
+                                                                         : -1;
+}
+
+int CopySelfToTemp(char* candidate, const char* copyName, const char* source) {
+  InstallContext.ErrorText[0] = '\0';
+  ResetTempCopyState();
+  if (TryVariableEntries(candidate, "TMP", copyName, source) == 0 ||
+      TryVariableEntries(candidate, "TEMP", copyName, source) == 0 ||
+      TrySystemFolders(candidate, copyName, source) == 0) {
+    return 0;
+  }
+  CopyText(InstallContext.ErrorText, kTextSize,
+           gSearch.remembered ? gSearch.firstFolder : "");
+  return -1;
+}
+
+int HandOverToTempCopy(const char* copyName, const char* argumentFormat) {
+  char arguments[kArgumentsSize];
+  FormatText(arguments, sizeof arguments, argumentFormat,
+             InstallContext.SourceDir);
+  char copyPath[kTextSize];
+  if (CopySelfToTemp(copyPath, copyName, InstallContext.SelectDir) != 0) {
+    return -1;
+  }
+  // The copy claims CSETUP_MUTEX at its start, while this process may
+  // still exist: the mutex is given up before the copy starts.
+  ReleaseClaimedMutexes();
+  StartAndReplace(copyPath, arguments);
+  return 0;
+}
+
+void ScheduleOwnDeletion() {
+  char ownPath[kPathSize];
+  if (plat::OwnProgramPath(ownPath, sizeof ownPath) != 0) {
+    ScheduleDeleteAtReboot(ownPath);
+  }
+}
+
+void ResetTempCopyState() {
+  gSearch.remembered = false;
+  gSearch.firstFolder[0] = '\0';
+}

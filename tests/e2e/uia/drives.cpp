@@ -1,0 +1,74 @@
+// The drives: a drive's type and label, and another disc put into a
+// CD-ROM drive while the program runs.
+#include <windows.h>
+#include <winioctl.h>
+
+#include <cctype>
+
+#include "uia.h"
+#include "uia_text.h"
+
+namespace uia {
+namespace {
+
+// Wine's mount manager: a drive letter defined anew over a host folder.
+// The layout is Wine's own (include/ddk/mountmgr.h); the manager reads the
+// folder's .windows-label again, which it otherwise keeps from its start.
+struct WineUnixDrive {
+  ULONG size, type, fsType;
+  DWORD serial;
+  ULONGLONG unixDevice;
+  WCHAR letter;
+  USHORT mountPointOffset, deviceOffset, labelOffset;
+};
+// IOCTL_MOUNTMGR_DEFINE_UNIX_DRIVE: device type 'm', function 32.
+const DWORD kDefineUnixDrive =
+    CTL_CODE('m', 32, METHOD_BUFFERED, FILE_READ_ACCESS | FILE_WRITE_ACCESS);
+
+}  // namespace
+
+// "drive X:" prints the type and label; "expect-drive X: TYPE [LABEL]"
+// compares them too, the label only when one is given.
+void DriveCommand(const std::vector<std::string>& words) {
+  bool expect = words[0] == "expect-drive";
+  if (words.size() < (expect ? 3u : 2u))
+    throw Failure{"'" + words[0] + "' needs a drive"};
+  std::wstring root = MultiToWide(words[1].substr(0, 1), CP_UTF8) + L":\\";
+  UINT type = GetDriveTypeW(root.c_str());
+  wchar_t label[MAX_PATH + 1] = {};
+  if (!GetVolumeInformationW(root.c_str(), label, MAX_PATH + 1, nullptr,
+                             nullptr, nullptr, nullptr, 0))
+    label[0] = 0;
+  std::string got = std::to_string(type) + " " + WideToUtf8(label);
+  Out("  drive " + words[1] + " type " + got);
+  if (!expect) return;
+  std::string want = words[2] + " " + (words.size() > 3 ? words[3] : "");
+  if (words.size() <= 3) got = got.substr(0, got.find(' ') + 1);
+  if (got != want) throw Failure{"the drive differs"};
+}
+
+// "remount X: HOSTPATH": another disc in the CD-ROM drive X:.
+void RemountCommand(const std::vector<std::string>& words) {
+  if (words.size() < 3)
+    throw Failure{"'remount' needs a drive and a host folder"};
+  HANDLE manager = CreateFileW(L"\\\\.\\MountPointManager",
+                               GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+  if (manager == INVALID_HANDLE_VALUE) throw Failure{"no mount manager"};
+  std::string request(sizeof(WineUnixDrive) + words[2].size() + 1, '\0');
+  WineUnixDrive* drive = reinterpret_cast<WineUnixDrive*>(&request[0]);
+  drive->size = static_cast<ULONG>(request.size());
+  drive->type = DRIVE_CDROM;
+  drive->letter = static_cast<WCHAR>(tolower(words[1][0]));
+  drive->mountPointOffset = sizeof(WineUnixDrive);
+  request.replace(sizeof(WineUnixDrive), words[2].size(), words[2]);
+  DWORD got = 0;
+  BOOL done = DeviceIoControl(manager, kDefineUnixDrive, &request[0],
+                              static_cast<DWORD>(request.size()), nullptr, 0,
+                              &got, nullptr);
+  CloseHandle(manager);
+  if (!done) throw Failure{"the mount manager refused the drive"};
+}
+
+}  // namespace uia
