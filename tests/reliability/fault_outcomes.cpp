@@ -277,6 +277,10 @@ Outcome ExpectedOutcome(const std::vector<Operation>& trace, size_t i,
       return Installed(WithoutShortcuts(before, clean));
     case Fault::kShortcutSave:
       return WriteFailed(Quoted(subject, "を作成できません。"));
+    case Fault::kDialogCreate:
+      // The options dialog cannot be shown: as if it were cancelled, the
+      // run ends without a word before anything is made.
+      return Ends(Ending::kSilent);
     case Fault::kShellProcess:
     case Fault::kProcessToken:
     case Fault::kTokenDuplicate:
@@ -298,7 +302,7 @@ std::string DescribeOperation(const Operation& op) {
       "remove file",   "volume label",  "registry open",   "registry create",
       "registry set",  "COM init",      "shortcut save",   "process snapshot",
       "shell process", "process token", "token duplicate", "known folder",
-      "process start", "token start"};
+      "process start", "token start",   "dialog create"};
   static_assert(
       sizeof kNames / sizeof kNames[0] == static_cast<size_t>(Fault::kCount),
       "a name for every fault");

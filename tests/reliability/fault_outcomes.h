@@ -14,7 +14,7 @@
 #include "tests/support/machine_snapshot.h"
 
 enum class Ending {
-  kSilent,          // nothing shown: the setup mutex could not be made
+  kSilent,          // nothing shown: no setup mutex, or no options dialog
   kScriptRefused,   // the loader's message about setup.dat
   kNoScript,        // the source prompt, which the user cancels
   kStartRefused,    // the desktop user's folders cannot be found
