@@ -21,7 +21,7 @@ class MediaFolders {
 
   // The host path of the file of `entry`; false with `why` when its medium
   // is unknown or has no folder, or when INSTFROM needs the installer.
-  bool Locate(const GroupEntry& entry, std::string* path, std::string* why) const;
+  bool Locate(const GroupItem& entry, std::string* path, std::string* why) const;
 
  private:
   std::string MediaOrder() const;  // "0, 1, 2"
