@@ -21,6 +21,7 @@ declare -A allowed=(
   [app]="driver platform base"
   [resources]=""
   [tools]="script base"
+  [tools/simulate]="tools script base install removal environment/start_checks.h ui/options_dialog.h platform/platform.h platform/sim"
   [tests/support]="driver environment ui removal install script base platform resources"
   [tests/reliability]="tests/support driver environment ui removal install script base platform resources"
   [fuzz]="tests/support driver environment ui removal install script base platform resources"
@@ -35,6 +36,7 @@ layer_of() {
   case $1 in
     tests/support/*) echo tests/support ;;
     tests/reliability/*) echo tests/reliability ;;
+    tools/simulate/*) echo tools/simulate ;;
     tests/e2e/*) echo tests/e2e ;;
     tests/wine/*) echo tests/wine ;;
     platform/*) echo platform ;;

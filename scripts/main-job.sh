@@ -1,14 +1,16 @@
 #!/bin/bash
 # The main job: the bundled sample game's disc, built from sample/ (its
-# setup.dat made by setupdat from sample/setup.txt), mounted as CD-ROM
-# drive E: under Wine; setup.exe installs the game from it with the full
-# install type; then the player's save file, and uinst.exe from the game's
-# folder removes the game again, save data included. Prints the transcript
-# of every window seen, saves a screenshot of the options dialog as
+# setup.dat made by setupdat from sample/setup.txt, with the sizes and
+# checksums of the disc's files filled in), mounted as CD-ROM drive E: under
+# Wine; setup.exe installs the game from it with the full install type; then
+# the player's save file, and uinst.exe from the game's folder removes the
+# game again, save data included. Prints the transcript of every window
+# seen, saves a screenshot of the options dialog as
 # build/win64/e2e/main-job.png and ends with a report: the installed tree,
 # the registry values and the shortcuts the install made, the install time,
-# how the uninstaller went on from its copy, the uninstall time, and what
-# the prefix holds afterwards that it did not hold before, with the reason.
+# the same install as setupdat's dry run, how the uninstaller went on from
+# its copy, the uninstall time, and what the prefix holds afterwards that it
+# did not hold before, with the reason.
 #
 # Usage: scripts/main-job.sh [--no-build]
 #   The dependencies and the three builds are brought up to date first
@@ -26,6 +28,15 @@ for need in build/win64/setup.exe build/win64/tests/e2e/uia.exe build/native/too
   [ -e "$need" ] || { echo "main-job: $need is missing; build first (bash scripts/build-all.sh)" >&2; exit 1; }
 done
 
+# The dry run first: the same disc and type on the simulated Windows.
+dryrun=build/win64/e2e/main-job-dryrun.txt
+mkdir -p build/win64/e2e/dryrun
+build/native/tools/setupdat build sample/setup.txt -o build/win64/e2e/dryrun/setup.dat \
+    --media sample/media &&
+  build/native/tools/setupdat simulate build/win64/e2e/dryrun/setup.dat --media sample/media \
+    --type 1 --uninstall >"$dryrun"
+dryrun_status=$?
+
 scenario=tests/e2e/scenarios/sample_game.txt
 work=build/win64/e2e/work/sample_game
 transcript=build/win64/e2e/main-job.log
@@ -37,6 +48,7 @@ echo "main job: the sample game's disc under Wine ($scenario)"
 start=$(date +%s.%N)
 bash tests/e2e/run_scenario.sh "$scenario" 2>&1 | tee "$transcript"
 status=${PIPESTATUS[0]}
+[ "$dryrun_status" = 0 ] || status=1
 elapsed=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
 
 [ -f "$work/options.png" ] && cp "$work/options.png" "$screenshot"
@@ -64,6 +76,7 @@ awk -v user="$user" '/^> link /{ sub(/^> link /, ""); gsub(/"/, ""); sub(/\\\\%U
      /^  (target|arguments|directory) /{ print "    " substr($0, 3) }' "$transcript"
 # The Internet shortcut, as the scenario found it before the uninstall.
 sed -n 's/^> expect-contains .*\/\([^/]*\.url\)" \(URL=.*\)$/  \1\n    \2/p' "$transcript"
+echo "dry run:      $(sed -n 's/^result: //p' "$dryrun" 2>/dev/null) (setupdat simulate, exit $dryrun_status; $root/$dryrun)"
 echo "exit code:    ${code:-none (setup did not end as expected)}"
 echo "install time: ${install_time:-unknown}"
 echo "uninstall:    uinst.exe from the game's folder handed over to its copy:"

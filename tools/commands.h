@@ -21,9 +21,14 @@ using Args = std::vector<std::string>;
 ExitCode RunBuild(const Args& args, const CommandIo& io);
 ExitCode RunVerify(const Args& args, const CommandIo& io);
 ExitCode RunDump(const Args& args, const CommandIo& io);
+ExitCode RunSimulate(const Args& args, const CommandIo& io);
 
 // Everything setupdat prints of itself begins with its name.
 void PrintError(const CommandIo& io, const std::string& text);
+// uinst.dat one record a line after `indent`: its type letter, a blank,
+// its text in UTF-8. Returns what does not fit the format.
+std::vector<DatProblem> PrintLogRecords(const std::string& bytes,
+                                        const std::string& indent, FILE* out);
 // "FILE: offset N: text", one line each.
 void PrintDatProblems(const CommandIo& io, const std::string& file,
                       const std::vector<DatProblem>& problems);

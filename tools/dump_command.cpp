@@ -36,7 +36,10 @@ std::vector<DatProblem> DumpSetupDat(const std::string& bytes, FILE* out) {
   return contents.problems;
 }
 
-std::vector<DatProblem> DumpUninstallLog(const std::string& bytes, FILE* out) {
+}  // namespace
+
+std::vector<DatProblem> PrintLogRecords(const std::string& bytes,
+                                        const std::string& indent, FILE* out) {
   UninstallLogContents log = ReadUninstallLog(bytes);
   std::string text;
   for (const LogRecord& record : log.records) {
@@ -45,12 +48,10 @@ std::vector<DatProblem> DumpUninstallLog(const std::string& bytes, FILE* out) {
       log.problems.push_back({record.offset + 1 + bad, "no code page 932 character here"});
     }
     const char type = isprint(static_cast<unsigned char>(record.type)) ? record.type : '?';
-    fprintf(out, "%c %s\n", type, text.c_str());
+    fprintf(out, "%s%c %s\n", indent.c_str(), type, text.c_str());
   }
   return log.problems;
 }
-
-}  // namespace
 
 void PrintError(const CommandIo& io, const std::string& text) {
   fprintf(io.err, "setupdat: %s\n", text.c_str());
@@ -78,7 +79,7 @@ ExitCode RunDump(const Args& args, const CommandIo& io) {
     return kExitIo;
   }
   std::vector<DatProblem> problems = IsUninstallLogName(file)
-                                         ? DumpUninstallLog(bytes, io.out)
+                                         ? PrintLogRecords(bytes, "", io.out)
                                          : DumpSetupDat(bytes, io.out);
   std::stable_sort(problems.begin(), problems.end(),
             [](const DatProblem& a, const DatProblem& b) { return a.offset < b.offset; });

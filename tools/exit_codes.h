@@ -10,6 +10,7 @@ enum ExitCode {
   kExitIo = 3,        // a file could not be read or written
   kExitDamaged = 4,   // dump, verify: the file given is damaged
   kExitMismatch = 5,  // verify: a file is missing or differs from its entry
+  kExitNotInstalled = 6,  // simulate: the install would not finish
 };
 
 #endif  // TOOLS_EXIT_CODES_H_

@@ -66,8 +66,8 @@ std::vector<std::string> NamedGroups(const ScriptEntries& entries) {
   return groups;
 }
 
-GroupEntry ParseGroupEntry(const std::string& text) {
-  GroupEntry entry;
+GroupItem ParseGroupEntry(const std::string& text) {
+  GroupItem entry;
   entry.text = text;
   size_t start = 0;
   if (text.size() >= 2 && text[1] == ':') {
@@ -86,8 +86,8 @@ GroupEntry ParseGroupEntry(const std::string& text) {
   return entry;
 }
 
-std::vector<GroupEntry> SplitGroup(const std::string& value) {
-  std::vector<GroupEntry> entries;
+std::vector<GroupItem> SplitGroup(const std::string& value) {
+  std::vector<GroupItem> entries;
   if (value.empty()) return entries;
   size_t start = 0;
   while (true) {
@@ -99,7 +99,7 @@ std::vector<GroupEntry> SplitGroup(const std::string& value) {
   return entries;
 }
 
-std::string JoinGroup(const std::vector<GroupEntry>& entries) {
+std::string JoinGroup(const std::vector<GroupItem>& entries) {
   std::string value;
   for (size_t i = 0; i < entries.size(); ++i) {
     if (i) value += ',';
@@ -108,7 +108,7 @@ std::string JoinGroup(const std::vector<GroupEntry>& entries) {
   return value;
 }
 
-std::string GroupEntryProblem(const GroupEntry& entry,
+std::string GroupEntryProblem(const GroupItem& entry,
                               const ScriptEntries& script) {
   if (entry.text.empty()) return "empty entry (two commas in a row)";
   if (entry.File().empty()) return "no file name";

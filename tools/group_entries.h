@@ -22,7 +22,9 @@ std::vector<std::string> NamedGroups(const ScriptEntries& entries);
 // installer takes them: split at '+', ending at an empty name.
 std::vector<std::string> GroupNamesOf(const std::string& typeValue);
 
-struct GroupEntry {
+// One entry as the tool holds it (the installer's own is GroupEntry of
+// install/file_copy.h; the tests link both).
+struct GroupItem {
   std::string text;     // as written, without its comma
   char medium = '0';    // the character before ':' when that is the 2nd
   std::string source;   // after the medium, up to '=': file[:[+]destination]
@@ -36,15 +38,15 @@ struct GroupEntry {
   std::string File() const { return source.substr(0, source.find(':')); }
 };
 
-GroupEntry ParseGroupEntry(const std::string& text);
+GroupItem ParseGroupEntry(const std::string& text);
 // The value split at every comma (a trailing comma gives an empty last
 // entry, which the installer ignores).
-std::vector<GroupEntry> SplitGroup(const std::string& value);
-std::string JoinGroup(const std::vector<GroupEntry>& entries);
+std::vector<GroupItem> SplitGroup(const std::string& value);
+std::string JoinGroup(const std::vector<GroupItem>& entries);
 
 // What the installer would get wrong in `entry` (field widths, the form of
 // size and checksum, a medium without its MEDIA key); empty when nothing.
-std::string GroupEntryProblem(const GroupEntry& entry,
+std::string GroupEntryProblem(const GroupItem& entry,
                               const ScriptEntries& script);
 
 // The size field for a file of `bytes` (KiB, rounded up) and the checksum

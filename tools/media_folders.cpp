@@ -66,7 +66,7 @@ std::string MediaFolders::MediaOrder() const {
   return order;
 }
 
-bool MediaFolders::Locate(const GroupEntry& entry, std::string* path,
+bool MediaFolders::Locate(const GroupItem& entry, std::string* path,
                           std::string* why) const {
   size_t index = media_.find(entry.medium);
   const std::string medium = Shown(std::string(1, entry.medium));

@@ -18,10 +18,12 @@ class MediaFolders {
   bool Set(const ScriptEntries& script, const std::vector<std::string>& folders,
            std::string* problem);
   bool HasFolders() const { return !folders_.empty(); }
+  // The media characters in the folders' order, '0' first.
+  const std::string& Media() const { return media_; }
 
   // The host path of the file of `entry`; false with `why` when its medium
   // is unknown or has no folder, or when INSTFROM needs the installer.
-  bool Locate(const GroupEntry& entry, std::string* path, std::string* why) const;
+  bool Locate(const GroupItem& entry, std::string* path, std::string* why) const;
 
  private:
   std::string MediaOrder() const;  // "0, 1, 2"

@@ -121,7 +121,7 @@ void CheckGroupEntries(const ScriptEntries& entries, Diagnostics* out) {
   for (const std::string& name : NamedGroups(entries)) {
     const ScriptEntry* group = FindEntry(entries, name);
     if (!group) continue;
-    std::vector<GroupEntry> items = SplitGroup(ValueOf(*group));
+    std::vector<GroupItem> items = SplitGroup(ValueOf(*group));
     for (size_t i = 0; i < items.size(); ++i) {
       if (items[i].text.empty() && i + 1 == items.size()) continue;
       std::string problem = GroupEntryProblem(items[i], entries);

@@ -29,15 +29,15 @@ struct FillJob {
 // its '=' (the installer takes the rest of the value as its file name).
 void FillGroupEntries(ScriptEntries* entries, const MediaFolders& media,
                       FILE* progress, Diagnostics* out) {
-  std::map<ScriptEntry*, std::vector<GroupEntry>> groups;
+  std::map<ScriptEntry*, std::vector<GroupItem>> groups;
   std::vector<FillJob> jobs;
   unsigned long long total = 0;
   for (const std::string& name : NamedGroups(*entries)) {
     ScriptEntry* group = FindEntry(*entries, name);
     if (!group) continue;
-    std::vector<GroupEntry>& items = groups[group] = SplitGroup(ValueOf(*group));
+    std::vector<GroupItem>& items = groups[group] = SplitGroup(ValueOf(*group));
     for (size_t i = 0; i < items.size(); ++i) {
-      const GroupEntry& item = items[i];
+      const GroupItem& item = items[i];
       if (item.hasEquals || !GroupEntryProblem(item, *entries).empty()) continue;
       const std::string where = Shown(name) + ": entry " + Quoted(item.text) + ": ";
       if (!media.HasFolders()) {

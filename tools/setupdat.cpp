@@ -22,6 +22,7 @@ const char kOverview[] =
     "  3  a file could not be read or written\n"
     "  4  the file given to dump or verify is damaged\n"
     "  5  verify found a file missing or unlike its entry\n"
+    "  6  simulate: the install would not finish\n"
     "Errors and warnings go to standard error.\n";
 
 const char kBuildHelp[] =
@@ -60,6 +61,32 @@ const char kDumpHelp[] =
     "a line: its type letter, a blank, its text. The output is UTF-8. What\n"
     "does not fit the file's format is reported with its offset.\n";
 
+const char kSimulateHelp[] =
+    "usage: setupdat simulate setup.dat --media DIR ... [--type N]\n"
+    "                         [--target DIR] [--uninstall]\n"
+    "\n"
+    "A dry run of the install on a simulated Windows; the publisher's folders\n"
+    "are only read. The machine has a fixed drive C: (C:\\Program Files, the\n"
+    "player's start menu and desktop) and one CD-ROM drive E:, which holds a\n"
+    "copy of the first medium with setup.dat, and setup.exe when the medium\n"
+    "has one, at its root. When the installer asks for another disc, the\n"
+    "player puts in the one the prompt names, or cancels when no --media\n"
+    "folder holds it; every other question is answered Yes or OK.\n"
+    "  --media DIR   a folder holding what a medium holds, as for build\n"
+    "  --type N      the install type chosen (default 0, as the dialog opens)\n"
+    "  --target DIR  the install folder, a Windows path such as C:\\Games\\X,\n"
+    "                instead of the one the installer proposes\n"
+    "  --uninstall   afterwards, remove the install as the uninstaller does\n"
+    "                (its save-data box unticked)\n"
+    "\n"
+    "Prints, in UTF-8: every message the installer shows with the answer\n"
+    "given; the result (a failure with the installer's own text); the files\n"
+    "and folders created with their sizes, the shortcuts, the registry keys\n"
+    "and values; uinst.dat one record a line, as dump prints it; and, after a\n"
+    "failure or with --uninstall, what the rollback or the uninstaller removes\n"
+    "and what it leaves. Exit code 6 when the install would not finish.\n"
+    "Only the host build has the simulated Windows; setupdat.exe has not.\n";
+
 struct Command {
   const char* name;
   const char* synopsis;  // for the overview
@@ -76,6 +103,9 @@ const Command kCommands[] = {
      kVerifyHelp, RunVerify},
     {"dump", "  dump FILE      prints setup.dat as source text, or uinst.dat\n",
      kDumpHelp, RunDump},
+    {"simulate", "  simulate setup.dat --media DIR ... [--type N] [--target DIR] [--uninstall]\n"
+                 "                 a dry run of the install (and uninstall)\n",
+     kSimulateHelp, RunSimulate},
 };
 
 bool IsHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }

@@ -13,12 +13,12 @@ namespace {
 
 struct Check {
   std::string where;  // "GROUP: entry "text": "
-  GroupEntry entry;
+  GroupItem entry;
   std::string path;
 };
 
 // What differs between the file and its entry; empty when nothing.
-std::string Difference(const GroupEntry& entry, const FileFacts& facts) {
+std::string Difference(const GroupItem& entry, const FileFacts& facts) {
   std::string difference;
   const std::string size = SizeField(facts.bytes);
   if (!entry.size.empty() && ReadDecimal(entry.size.c_str()) != ReadDecimal(size.c_str())) {
@@ -65,9 +65,9 @@ ExitCode RunVerify(const Args& args, const CommandIo& io) {
   for (const std::string& name : NamedGroups(contents.entries)) {
     const ScriptEntry* group = FindEntry(contents.entries, name);
     if (!group) continue;
-    std::vector<GroupEntry> items = SplitGroup(ValueOf(*group));
+    std::vector<GroupItem> items = SplitGroup(ValueOf(*group));
     for (size_t i = 0; i < items.size(); ++i) {
-      const GroupEntry& item = items[i];
+      const GroupItem& item = items[i];
       if (item.IsFolder() || (item.text.empty() && i + 1 == items.size())) continue;
       Check check{Shown(name) + ": entry \"" + Shown(item.text) + "\": ", item, ""};
       std::string why = GroupEntryProblem(item, contents.entries);

@@ -135,6 +135,12 @@ std::vector<std::string> ScriptedUser::Complaints() const {
 
 int ScriptedUser::AskMessage(plat::Window owner, const std::string& text,
                              const std::string& caption, unsigned style) {
+  if (answerEveryMessage) {
+    MessageRecord record{owner, text, caption, style, 0};
+    record.answer = answerEveryMessage(record);
+    messages.push_back(record);
+    return record.answer;
+  }
   Step asked;
   asked.kind = Kind::kMessage;
   asked.message = Message{text, caption, style, owner};

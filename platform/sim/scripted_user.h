@@ -121,6 +121,11 @@ class ScriptedUser {
   FolderReply Expect(const FolderBrowser& browser);
   DialogReply Expect(const ModalDialog& dialog);
 
+  // A lenient user instead: when set, it answers every message box (the
+  // record's answer is not yet filled in), nothing is scripted and nothing
+  // is a complaint. For a dry run, whose questions nobody knows in advance.
+  std::function<int(const MessageRecord& asked)> answerEveryMessage;
+
   // Every message box shown, in order.
   std::vector<MessageRecord> messages;
   // What the program asked against the script, as it happened.

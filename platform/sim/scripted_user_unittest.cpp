@@ -173,4 +173,18 @@ TEST(ScriptedUserTest, RepliesAsScriptedAndComplainsOfEveryDeparture) {
   }
 }
 
+TEST(ScriptedUserTest, ALenientUserAnswersEveryMessageAndComplainsOfNothing) {
+  sim::SimMachine machine;
+  machine.user.answerEveryMessage = [](const sim::MessageRecord& asked) {
+    return asked.style == kMbYesNo ? kIdYes : kIdOk;
+  };
+  EXPECT_EQ(kIdYes, plat::ShowMessage(nullptr, "q", "c", kMbYesNo));
+  EXPECT_EQ(kIdOk, plat::ShowMessage(nullptr, "n", "c", kMbIconWarning));
+  ASSERT_EQ(2u, machine.user.messages.size());
+  EXPECT_EQ("q", machine.user.messages[0].text);
+  EXPECT_EQ(kIdYes, machine.user.messages[0].answer);
+  EXPECT_EQ(kIdOk, machine.user.messages[1].answer);
+  EXPECT_TRUE(machine.user.Complaints().empty());
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 
 namespace sim {
@@ -133,14 +134,30 @@ std::string SimMachine::HostPath(const std::string& windowsPath) const {
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
   auto it = drives_.find(letter);
   if (it == drives_.end()) return std::string();
-  std::string host = it->second.hostRoot;
   std::string rest = path.substr(2);
   // Separators only: the second byte of a double-byte character stays.
   for (size_t i = 0; i < rest.size(); i += CharLength(rest.c_str() + i)) {
     if (rest[i] == '\\') rest[i] = '/';
   }
-  if (!rest.empty() && rest[0] != '/') host += '/';
-  return host + rest;
+  // "." and ".." are resolved by name, as Windows does, and ".." stops at
+  // the drive's root: no path leads out of the drive's host folder.
+  std::vector<std::string> parts;
+  for (size_t start = 0; start <= rest.size();) {
+    size_t end = rest.find('/', start);
+    if (end == std::string::npos) end = rest.size();
+    std::string part = rest.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::string host = it->second.hostRoot;
+  for (const std::string& part : parts) host += '/' + part;
+  if (!rest.empty() && rest.back() == '/' && !parts.empty()) host += '/';
+  if (parts.empty() && !rest.empty()) host += '/';
+  return host;
 }
 
 void SimMachine::WriteFile(const std::string& windowsPath,

@@ -198,7 +198,8 @@ class SimMachine {
                        uint64_t freeBytes = 10ull << 30);
   Drive* DriveOf(char letter);
   const Drive* DriveOf(char letter) const;
-  // Host path of a Windows path on a mapped drive ("" when unmapped).
+  // Host path of a Windows path on a mapped drive ("" when unmapped), with
+  // "." and ".." resolved by name and never above the drive's root.
   std::string HostPath(const std::string& windowsPath) const;
   // Writes a file at a Windows path, creating its host folders.
   void WriteFile(const std::string& windowsPath, const std::string& bytes);

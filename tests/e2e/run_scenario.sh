@@ -14,7 +14,8 @@
 #     ...                                         (leading blanks dropped)
 #   end
 #   setupdat DIR|FILE.dat [options] from=FILE     the same from a text file
-#                               of the repository (no block then)
+#                               of the repository (no block then); a
+#                               --media DIR is a folder of the work folder
 #   file PATH  ... end          write the lines up to "end" as a text file
 #   copy FROM DIR               copy a file or a folder's content from the
 #                               repository into a folder of the work folder
@@ -239,10 +240,15 @@ run_host() {
       local dest=$(host_path "${words[1]}")
       case "$dest" in *.dat) ;; *) dest="$dest/setup.dat" ;; esac
       mkdir -p "$(dirname "$dest")"
-      local src="$work/.setupdat-$i.txt" opts=() w
+      local src="$work/.setupdat-$i.txt" opts=() w folder=0
       win_text "$2" >"$src"
       for w in "${words[@]:2}"; do
-        case "$w" in from=*) src="$REPO_ROOT/${w#from=}" ;; *) opts+=("$w") ;; esac
+        if [ $folder = 1 ]; then opts+=("$(host_path "$w")"); folder=0; continue; fi
+        case "$w" in
+          from=*) src="$REPO_ROOT/${w#from=}" ;;
+          --media) opts+=("$w"); folder=1 ;;
+          *) opts+=("$w") ;;
+        esac
       done
       [ -f "$src" ] || { fail "no $src"; return 1; }
       "$E2E_SETUPDAT" build "${opts[@]}" "$src" -o "$dest" >"$work/.setupdat.log" 2>&1 ||
