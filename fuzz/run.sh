@@ -4,7 +4,7 @@
 # coverage-guided fuzzing from its corpus with the setup.dat dictionary.
 # Fails when any target crashes, breaks an invariant, leaks or hangs.
 #
-#   fuzz/run.sh [SECONDS]    scripts/test.sh runs 10; longer runs, say 3600
+#   fuzz/run.sh [SECONDS]    scripts/test.sh runs 30; longer runs, say 3600
 #
 # The working corpus (the readable seeds plus what the fuzzer found
 # interesting) grows in build/fuzz/corpus/<target> from run to run; crash
