@@ -41,8 +41,14 @@ sim::SimMachine& FuzzMachine() {
     if (!entry.is_directory(ignored)) files.push_back(entry.path());
   }
   for (const auto& file : files) std::filesystem::remove(file, ignored);
-  // Message boxes pile up over millions of inputs otherwise.
+  // What the machine notes of each run piles up over millions of inputs
+  // otherwise, and an input that grows a list allocates without freeing,
+  // which has libFuzzer scan the whole heap for leaks after it. Cleared
+  // lists keep their room, so the next input allocates nothing for them.
   g_machine->user.messages.clear();
   g_machine->user.violations.clear();
+  g_machine->operations.clear();
+  g_machine->rebootRemovals.clear();
+  g_machine->registry.clear();
   return *g_machine;
 }
