@@ -15,7 +15,6 @@
 #include "install/install_job.h"
 #include "install/uninstall_log.h"
 #include "script/crc32.h"
-#include "script/install_types.h"
 #include "tests/support/machine_scope.h"
 #include "tests/support/script_bytes.h"
 
