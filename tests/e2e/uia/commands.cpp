@@ -270,17 +270,6 @@ void Interpreter::Execute(const std::vector<std::string>& words) {
       Out(DescribeWindow(h));
       DumpControls(h);
     }
-  } else if (cmd == "dump") {
-    Out(DescribeWindow(Current()));
-    DumpControls(Current());
-  } else if (cmd == "expect-caption") {
-    Need(words, 1);
-    HWND h = Current();
-    ExpectEqual("caption", words[1], [&] { return WindowTextUtf8(h); });
-  } else if (cmd == "text") {
-    std::string text;
-    if (!MessageText(Current(), &text)) throw Failure{"no message text"};
-    Out("  text " + Quote(text));
   } else if (cmd == "expect-text") {
     Need(words, 1);
     HWND h = Current();
@@ -289,9 +278,6 @@ void Interpreter::Execute(const std::vector<std::string>& words) {
       MessageText(h, &text);
       return text;
     });
-  } else if (cmd == "control") {
-    Need(words, 1);
-    Out(DescribeControl(Control(words[1])));
   } else if (cmd == "expect-control") {
     Need(words, 2);
     HWND c = Control(words[1]);
@@ -309,9 +295,6 @@ void Interpreter::Execute(const std::vector<std::string>& words) {
     ExpectEqual("check of " + words[1], words[2], [&] {
       return std::string(Send(c, BM_GETCHECK, 0, 0) == BST_CHECKED ? "1" : "0");
     });
-  } else if (cmd == "set-text") {
-    Need(words, 2);
-    SetWindowTextUtf8(Control(words[1]), words[2]);
   } else if (cmd == "click") {
     Need(words, 1);
     PostMessageW(Control(words[1]), BM_CLICK, 0, 0);
@@ -322,9 +305,9 @@ void Interpreter::Execute(const std::vector<std::string>& words) {
     int id = atoi(words[1].c_str());
     HWND c = GetDlgItem(Current(), id);
     PostMessageW(Current(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)c);
-  } else if (cmd == "check" || cmd == "uncheck") {
+  } else if (cmd == "check") {
     Need(words, 1);
-    SetCheck(words[1], cmd == "check");
+    SetCheck(words[1], true);
   } else if (cmd == "answer") {
     Need(words, 1);
     HWND box = Current();
@@ -342,14 +325,8 @@ void Interpreter::Execute(const std::vector<std::string>& words) {
   } else if (cmd == "wait-no-process") {
     Need(words, 1);
     WaitNoProcess(words[1], SecondsOption(words, 10));
-  } else if (cmd == "find-class") {
-    Need(words, 1);
-    HWND h = FindWindowW(MultiToWide(words[1], CP_UTF8).c_str(), nullptr);
-    Out(std::string("  ") + (h ? DescribeWindow(h) : "none"));
   } else if (cmd == "remount") {
     RemountCommand(words);
-  } else if (cmd == "drive" || cmd == "expect-drive") {
-    DriveCommand(words);
   } else if (cmd == "link" || cmd == "expect-link") {
     LinkCommand(words);
   } else if (cmd == "move") {

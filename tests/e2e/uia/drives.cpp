@@ -1,12 +1,10 @@
-// The drives: a drive's type and label, and another disc put into a
-// CD-ROM drive while the program runs.
+// Another disc put into a CD-ROM drive while the program runs.
 #include <windows.h>
 #include <winioctl.h>
 
 #include <cctype>
 
 #include "uia.h"
-#include "uia_text.h"
 
 namespace uia {
 namespace {
@@ -26,26 +24,6 @@ const DWORD kDefineUnixDrive =
     CTL_CODE('m', 32, METHOD_BUFFERED, FILE_READ_ACCESS | FILE_WRITE_ACCESS);
 
 }  // namespace
-
-// "drive X:" prints the type and label; "expect-drive X: TYPE [LABEL]"
-// compares them too, the label only when one is given.
-void DriveCommand(const std::vector<std::string>& words) {
-  bool expect = words[0] == "expect-drive";
-  if (words.size() < (expect ? 3u : 2u))
-    throw Failure{"'" + words[0] + "' needs a drive"};
-  std::wstring root = MultiToWide(words[1].substr(0, 1), CP_UTF8) + L":\\";
-  UINT type = GetDriveTypeW(root.c_str());
-  wchar_t label[MAX_PATH + 1] = {};
-  if (!GetVolumeInformationW(root.c_str(), label, MAX_PATH + 1, nullptr,
-                             nullptr, nullptr, nullptr, 0))
-    label[0] = 0;
-  std::string got = std::to_string(type) + " " + WideToUtf8(label);
-  Out("  drive " + words[1] + " type " + got);
-  if (!expect) return;
-  std::string want = words[2] + " " + (words.size() > 3 ? words[3] : "");
-  if (words.size() <= 3) got = got.substr(0, got.find(' ') + 1);
-  if (got != want) throw Failure{"the drive differs"};
-}
 
 // "remount X: HOSTPATH": another disc in the CD-ROM drive X:.
 void RemountCommand(const std::vector<std::string>& words) {

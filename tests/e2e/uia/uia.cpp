@@ -30,28 +30,22 @@
 //               [timeout=S] [quiet]   wait for a visible, enabled top-level
 //                                     window and make it the current one
 //   windows                           list every visible top-level window
-//   dump                              list the current window's controls
-//   expect-caption T                  (expectations wait up to 3 s for
-//                                     the value to come)
-//   text                              print the message text (non-icon static)
 //   expect-text T                     compare the message text
-//   control ID / expect-control ID T  read / compare a control's text
+//                                     (expectations wait up to 3 s for
+//                                     the value to come)
+//   expect-control ID T               compare a control's text
 //   expect-no-control ID              the current window has no such control
 //   expect-checked ID 0|1
-//   set-text ID T                     WM_SETTEXT (an edit sends EN_CHANGE)
 //   click ID                          post BM_CLICK to the control
 //   command ID                        post WM_COMMAND/BN_CLICKED to the window
 //                                     (also for an ID without a control, as
 //                                     the Esc key sends IDCANCEL)
-//   check ID / uncheck ID             click until the box has that state
+//   check ID                          click until the box is ticked
 //   answer ok|cancel|yes|no|ID        press a button and wait for the
 //                                     window to close
 //   wait-gone [timeout=S]             wait until the current window is gone
 //   browse-select PATH                select PATH in the folder browser
 //   wait-no-process IMAGE [timeout=S] no process of that file name is left
-//   find-class CLASS                  print the window FindWindow gives
-//   drive X: / expect-drive X: TYPE [LABEL]
-//                                     GetDriveType (5 is a CD-ROM) and label
 //   remount X: HOSTPATH               the CD-ROM drive X: shows another
 //                                     host folder (a disc change; Wine's
 //                                     mount manager reads its label again)

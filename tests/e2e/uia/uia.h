@@ -23,7 +23,6 @@ struct Failure {
 
 DWORD ProcessOf(HWND h);
 std::string WindowTextUtf8(HWND h);  // "" when the window does not answer
-void SetWindowTextUtf8(HWND h, const std::string& text);
 LRESULT Send(HWND h, UINT msg, WPARAM w, LPARAM l);
 HWND FindChildOfClass(HWND h, const char* cls);
 // The message text of a message box or the title of the folder browser.
@@ -69,8 +68,6 @@ LinkInfo LoadShellLink(const std::string& pathUtf8);
 void LinkCommand(const std::vector<std::string>& words);
 
 // ---- drives (drives.cpp) ----
-// "drive X:" and "expect-drive X: TYPE [LABEL]".
-void DriveCommand(const std::vector<std::string>& words);
 // "remount X: HOSTPATH".
 void RemountCommand(const std::vector<std::string>& words);
 

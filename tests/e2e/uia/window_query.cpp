@@ -72,14 +72,6 @@ std::string WindowTextUtf8(HWND h) {
   return Cp932ToUtf8(buf);
 }
 
-void SetWindowTextUtf8(HWND h, const std::string& text) {
-  std::string bytes = Utf8ToCp932(text);
-  DWORD_PTR result = 0;
-  if (!SendMessageTimeoutA(h, WM_SETTEXT, 0, (LPARAM)bytes.c_str(),
-                           SMTO_ABORTIFHUNG, kMessageTimeoutMs, &result))
-    throw Failure{"window does not answer"};
-}
-
 LRESULT Send(HWND h, UINT msg, WPARAM w, LPARAM l) {
   DWORD_PTR result = 0;
   if (!SendMessageTimeoutW(h, msg, w, l, SMTO_ABORTIFHUNG, kMessageTimeoutMs,
