@@ -9,15 +9,17 @@ char MediaDrive[3] = "";
 namespace {
 
 constexpr int kDriveLetters = 26;
-// Room of a medium's display name and label, and of the volume name asked
-// of the system, NUL included.
-constexpr size_t kDisplayNameSize = 256;
-constexpr size_t kLabelSize = 80;
-constexpr size_t kVolumeNameSize = 100;
+const char kInsertMedium[] = "%sをセットしてください";
 // The prompt has at most 255 bytes.
 constexpr size_t kPromptSize = 256;
-
-const char kInsertMedium[] = "%sをセットしてください";
+// Room of a medium's display name (what the prompt leaves beside its own
+// words, so a long name never crowds out the request), of its label and of
+// the volume name asked of the system, NUL included.
+constexpr size_t kPlaceholderLength = 2;
+constexpr size_t kDisplayNameSize =
+    kPromptSize - (sizeof kInsertMedium - 1 - kPlaceholderLength);
+constexpr size_t kLabelSize = 80;
+constexpr size_t kVolumeNameSize = 100;
 
 }  // namespace
 

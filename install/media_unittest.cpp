@@ -90,4 +90,21 @@ TEST(MediaTest, PromptRepeatsUntilTheDiscIsInOrTheUserCancels) {
   EXPECT_TRUE(m->user.messages.empty());
 }
 
+// A display name of 300 bytes is cut to the 235 the prompt leaves, at a
+// whole character, so the request itself is still shown.
+TEST(MediaTest, LongDisplayNameLeavesTheRequestInThePrompt) {
+  MachineScope m;
+  m->AddDrive('C');
+  std::string name;
+  for (int i = 0; i < 150; ++i) name += "メ";
+  ASSERT_EQ(0, LoadScriptEntries({"MEDIA1," + name + ",DISC2"}));
+  std::string shown;
+  for (int i = 0; i < 117; ++i) shown += "メ";
+  m->user
+      .Expect(sim::Message{shown + "をセットしてください", "インストール",
+                           plat::kMbOkCancel | plat::kMbIconWarning, nullptr})
+      .Answer(plat::kIdCancel);
+  EXPECT_EQ(kMediaCancelled, PromptForMedia("MEDIA1,", nullptr));
+}
+
 }  // namespace

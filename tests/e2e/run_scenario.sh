@@ -17,6 +17,10 @@
 #                               of the repository (no block then); a
 #                               --media DIR is a folder of the work folder
 #   file PATH  ... end          write the lines up to "end" as a text file
+#   rawfile PATH [options]      write a setup.dat or uinst.dat exactly as
+#     ENTRY ... end             told, damage included (see rawfile.pl):
+#                               an entry a line, {TEXT*N}, {random N},
+#                               trailer, end=0, cut=N, append=PATH, seed=N
 #   copy FROM DIR               copy a file or a folder's content from the
 #                               repository into a folder of the work folder
 #   mkdir DIR                   make a folder in the work folder
@@ -91,7 +95,7 @@ needs_program=0; needs_recorder=0; needs_mksetupdat=0; progman=1
     case "$trimmed" in ''|'#'*) continue ;; esac
     word=${trimmed%% *}
     case "$word" in
-      setupdat|file|uinstdat|expect-log|expect-snapshot)
+      setupdat|file|rawfile|uinstdat|expect-log|expect-snapshot)
         [ "$word" = setupdat ] && needs_mksetupdat=1
         case " $trimmed " in *" from="*) ;; *) in_block=1; block="" ;; esac ;;
       program) needs_program=1 ;;
@@ -257,6 +261,17 @@ run_host() {
       local dest=$(host_path "${words[1]}")
       mkdir -p "$(dirname "$dest")"
       win_text "$2" >"$dest" ;;
+    rawfile)
+      local dest=$(host_path "${words[1]}") opts=() w
+      mkdir -p "$(dirname "$dest")"
+      for w in "${words[@]:2}"; do
+        case "$w" in
+          append=*) opts+=("append=$(check_path "${w#append=}")") ;;
+          *) opts+=("$w") ;;
+        esac
+      done
+      win_text "$2" | perl "$E2E_SRC/rawfile.pl" "$dest" "${opts[@]}" ||
+        { fail "rawfile failed"; return 1; } ;;
     mkdir) mkdir -p "$(host_path "${words[1]}")" ;;
     copy)
       local from="$REPO_ROOT/${words[1]}" dir=$(host_path "${words[2]}")
