@@ -171,12 +171,15 @@ TEST(UninstallModeTest, WithoutATempFolderTheUserMayGoOnInPlace) {
     if (answer == plat::kIdNo) {
       m->user.Expect(Box("アンインストールを中止します。", kDefaultCaption));
     } else {
+      // The running uninstaller cannot delete its own file: it stays, and
+      // the user is told a file was left.
       m->user.Expect(kConfirm).Do([](SimDialog& d) { d.Click(IDOK); });
-      m->user.Expect(Box(kFinished, kCaption));
+      m->user.Expect(Box(kFinishedFilesLeft, kCaption));
     }
     EXPECT_EQ(0, SetupMain(""));
     EXPECT_TRUE(m->started.empty());
     EXPECT_EQ(answer == plat::kIdNo, InstallLeft(m.machine()));
+    EXPECT_TRUE(m->FileExists(kUninstaller));
     std::vector<std::string> scheduled;
     if (answer == plat::kIdYes) scheduled.push_back(kUninstaller);
     EXPECT_EQ(scheduled, m->rebootRemovals);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -184,7 +185,9 @@ TEST(FileGroupsTest, AFailedEntryStopsTheStageNamingItsPath) {
       {"a.bin:d\\a.bin=1",
        [](StageScene& s) { s.m->FailNth(sim::Fault::kMakeDirectory, 1); },
        "\"C:\\Game\\d\"を作成できません。", kErrorWrite, {kUninstaller}},
-      {"a.bin=1", [](StageScene& s) { plat::RemoveFile(s.m->programPath.c_str()); },
+      {"a.bin=1", [](StageScene& s) {
+         std::filesystem::remove(s.m->HostPath(s.m->programPath));
+       },
        "\"C:\\setup\\setup.exe\"を読み込めません。", kErrorMediaRead, {}},
       {"a.bin=1",
        [&](StageScene&) {

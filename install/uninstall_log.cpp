@@ -125,10 +125,12 @@ int FindLogRecord(const char* type, char* out) {
 }
 
 int LoadUninstallLog(const char* path) {
+  // A log read in part would have the uninstaller leave what the rest
+  // names and still call itself finished: a file that cannot be sized,
+  // read whole or held in memory is no log. (A missing one is none.)
   plat::FileStatus status;
-  int64_t size = plat::GetFileStatus(path, &status) == 0 && !status.directory
-                     ? status.size
-                     : 0;
+  if (plat::GetFileStatus(path, &status) != 0) return -1;
+  int64_t size = status.directory ? 0 : status.size;
   if (static_cast<uint64_t>(size) > SIZE_MAX - 2) return -1;
   char* buffer =
       static_cast<char*>(plat::AllocateBlock(static_cast<size_t>(size) + 2));
@@ -140,22 +142,27 @@ int LoadUninstallLog(const char* path) {
   }
   int64_t got = plat::FileRead(file, buffer, static_cast<size_t>(size));
   plat::FileClose(file);
-  // A read that fails or falls short counts with what arrived.
-  size_t used = got > 0 ? static_cast<size_t>(got) : 0;
-  buffer[used] = '\0';
-  buffer[used + 1] = '\0';
+  if (got != size) {
+    plat::FreeBlock(buffer);
+    return -1;
+  }
+  buffer[size] = '\0';
+  buffer[size + 1] = '\0';
 
   // The two NULs end the last record and the list even in a file that lacks
-  // its closing NUL.
+  // its closing NUL. Damage (an over-long record, more than the list holds)
+  // is passed over; only a record refused for want of memory fails.
+  int result = 0;
   for (const char* p = buffer; *p;) {
     char type[2] = {p[0], '\0'};
     const char* text = p + 1;
     size_t length = strlen(text);
-    AddLogRecord(type, text);
+    bool fits = length <= kLogTextMax && g_count < kMaxLogRecords;
+    if (AddLogRecord(type, text) == kLogRefused && fits) result = -1;
     p = text + length + 1;
   }
   plat::FreeBlock(buffer);
-  return 0;
+  return result;
 }
 
 int WriteLogRecords(plat::File file) {

@@ -145,6 +145,24 @@ TEST_F(UninstallLogTest, LoadingToleratesDamagedFiles) {
   EXPECT_EQ(-1, LoadUninstallLog("C:\\Game"));
 }
 
+// A log that cannot be sized, read whole or held in memory is no log: the
+// uninstaller must not remove a part and call itself finished.
+TEST_F(UninstallLogTest, ALogReadInPartIsNoLog) {
+  const struct {
+    sim::Fault fault;
+    int n;
+  } cases[] = {{sim::Fault::kFileStatus, 1},
+               {sim::Fault::kFileRead, 1},
+               {sim::Fault::kAllocate, 3}};  // the second record's copy
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.fault));
+    ClearUninstallLog();
+    m_->WriteFile("C:\\Game\\uinst.dat", LogBytes({"Fa", "Fb", "Fc"}));
+    m_->FailNth(c.fault, c.n);
+    EXPECT_EQ(-1, LoadUninstallLog("C:\\Game\\uinst.dat"));
+  }
+}
+
 // A log that cannot name itself (or its save data and program) is not
 // written: the install fails and rolls back what the list names.
 TEST_F(UninstallLogTest, LogThatCannotNameEverythingIsNotWritten) {

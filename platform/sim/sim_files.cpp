@@ -163,6 +163,9 @@ int RemoveEmptyDirectory(const char* path) {
 
 int RemoveFile(const char* path) {
   if (M().ShouldFail(Fault::kRemoveFile, path)) return -1;
+  // The running program's file is in use, as on Windows.
+  sim::NoCaseLess less;
+  if (!less(path, M().programPath) && !less(M().programPath, path)) return -1;
   std::string host = Host(path);
   struct stat info;
   if (host.empty() || lstat(host.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {

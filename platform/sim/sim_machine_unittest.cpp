@@ -1,9 +1,12 @@
-// The simulated machine's drives: where a Windows path lands on the host.
+// The simulated machine's drives: where a Windows path lands on the host,
+// and what of them is in use.
 #include "platform/sim/sim_machine.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "platform/platform.h"
 
 namespace {
 
@@ -27,6 +30,18 @@ TEST(SimMachineTest, PathsStayOnTheirDrive) {
       {"D:\\a", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(c.host, machine.HostPath(c.windows)) << c.windows;
+}
+
+// The running program's file cannot be deleted, by any spelling.
+TEST(SimMachineTest, TheRunningProgramsFileIsInUse) {
+  sim::SimMachine machine;
+  machine.AddDrive('C');
+  machine.programPath = "C:\\Game\\uinst.exe";
+  machine.WriteFile("C:\\Game\\uinst.exe", "running");
+  machine.WriteFile("C:\\Game\\game.exe", "not running");
+  EXPECT_EQ(-1, plat::RemoveFile("c:\\GAME\\Uinst.exe"));
+  EXPECT_EQ(0, plat::RemoveFile("C:\\Game\\game.exe"));
+  EXPECT_TRUE(machine.FileExists("C:\\Game\\uinst.exe"));
 }
 
 }  // namespace

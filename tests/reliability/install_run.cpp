@@ -135,6 +135,10 @@ void ExpectRolledBack(const MachineSnapshot& before, const MachineSnapshot& now,
 
 }  // namespace
 
+void ScriptCleanInstall(sim::SimMachine& machine, Scenario scenario) {
+  ScriptUser(machine, scenario, Outcome(), false);
+}
+
 CleanRun RunClean(Scenario scenario) {
   CleanRun clean;
   MachineScope m;

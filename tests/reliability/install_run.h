@@ -21,6 +21,10 @@ struct CleanRun {
 };
 CleanRun RunClean(Scenario scenario);
 
+// Scripts the user of `machine` (prepared for `scenario`) for a clean
+// install through SetupMain: the options dialog and the closing message.
+void ScriptCleanInstall(sim::SimMachine& machine, Scenario scenario);
+
 // How a run is disturbed: the Nth failable operation fails, or the user
 // cancels (and confirms) at the Nth pump of the progress dialog.
 struct Disturbance {
