@@ -1,3 +1,4 @@
+#include "base/bounds.h"
 #include "environment/desktop_user.h"
 
 #include <cstring>
@@ -19,8 +20,6 @@ const char kSecurityLibrary[] = "advapi32.dll";
 const char kTokenStartFunction[] = "CreateProcessWithTokenW";
 const char kProfileListKey[] =
     "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
-// Room of a profile's key name and of its folder as read, NUL included.
-const size_t kProfileNameSize = 261;
 
 // Stage names: the failure message begins with the one that failed.
 const char kStageShell[] = "シェルの確認";

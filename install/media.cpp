@@ -1,3 +1,4 @@
+#include "base/bounds.h"
 #include "install/media.h"
 
 #include "base/cp932.h"
@@ -9,13 +10,6 @@ char MediaDrive[3] = "";
 namespace {
 
 constexpr int kDriveLetters = 26;
-// Room of a medium's display name and label, and of the volume name asked
-// of the system, NUL included.
-constexpr size_t kDisplayNameSize = 256;
-constexpr size_t kLabelSize = 80;
-constexpr size_t kVolumeNameSize = 100;
-// The prompt has at most 255 bytes.
-constexpr size_t kPromptSize = 256;
 
 const char kInsertMedium[] = "%sをセットしてください";
 
@@ -50,13 +44,13 @@ int PromptForMedia(const char* mediumKey, plat::Window window) {
   const char* value = LookupKey(mediumKey);
   // Without the key there is neither a name to ask for nor a label to find.
   if (!value) return kMediaUnknown;
-  char displayName[kDisplayNameSize];
-  char label[kLabelSize];
+  char displayName[kMediaDisplayNameSize];
+  char label[kMediaLabelSize];
   NextField(label, sizeof label, NextField(displayName, sizeof displayName, value));
 
   char letter = FindMediaDrive(label);
   if (!letter) {
-    char prompt[kPromptSize];
+    char prompt[kMediaPromptSize];
     FormatText(prompt, sizeof prompt, kInsertMedium, displayName);
     do {
       if (plat::ShowMessage(window, prompt, kSetupCaption,

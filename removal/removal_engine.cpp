@@ -1,3 +1,4 @@
+#include "base/bounds.h"
 #include "removal/removal_engine.h"
 
 #include <cstdint>
@@ -13,9 +14,8 @@ namespace {
 
 // The progress bar of the uninstall dialog.
 constexpr int kProgressControl = 1000;
-// A pattern's folder, backslash included, must be at least this long, so
-// that no pattern reaches into a drive root or a short top-level folder.
-constexpr size_t kMinPatternFolder = 10;
+// A pattern's folder, backslash included, must be kMinPatternFolder long,
+// so that no pattern reaches into a drive root or a short top-level folder.
 constexpr int kPercent = 100;
 
 // Roots of the recorded key paths, matched with their backslash and in
