@@ -2,9 +2,9 @@
 //
 // A name ending in Size is a buffer's room, NUL included; one ending in Max
 // is the longest text it takes, NUL excluded. Each comment says what meets
-// an input past the bound, and which test pins it (base/bounds_unittest.cpp
-// for the rest). The platform's own MAX_PATH buffers (platform/) are the
-// system's and are not repeated here.
+// an input past the bound and which test pins it; tests/support/
+// bounds_unittest.cpp pins the rest. The platform's own MAX_PATH buffers
+// are the system's and are not repeated here.
 #ifndef BASE_BOUNDS_H_
 #define BASE_BOUNDS_H_
 
@@ -12,18 +12,19 @@
 
 // --- Texts and paths ---
 
-// Every text buffer of InstallContext: a -c argument, an expanded value or a
-// field is cut at a whole character (command_line_, expand_unittest); a TMP or
-// TEMP entry that does not fit is passed over (temp_copy_unittest); a folder
-// of the desktop user's that does not fit fails its stage; a program path to
-// start in place of this one that does not fit is refused.
+// Every text buffer of InstallContext: a -c argument, an expanded value or
+// a field is cut at a whole character (command_line_unittest,
+// expand_unittest); a TMP or TEMP entry that does not fit is passed over
+// (temp_copy_unittest); a folder of the desktop user's that does not fit
+// fails its stage; a program path to start in place of this one that does
+// not fit is refused.
 constexpr size_t kTextSize = 1024;
 // A path obtained from the system: the platform cuts it at a whole character
 // (window_helpers_unittest).
 constexpr size_t kPathSize = 260;
 // The longest path the program builds: a longer copy source, destination,
 // shortcut or match of a save-data pattern is refused, never cut
-// (file_groups_, shortcuts_, removal_engine_unittest).
+// (file_groups_unittest, shortcuts_unittest, removal_engine_unittest).
 constexpr size_t kPathMax = kPathSize - 1;
 // Names and work fields (the options dialog's disk-space line).
 constexpr size_t kNameSize = 256;
@@ -73,7 +74,7 @@ constexpr int kMaxReferences = 1024;
 // --- The copy ---
 
 // The one copy buffer, and the most read before the messages are pumped
-// again (file_copy_, file_groups_unittest).
+// again (file_copy_unittest, file_groups_unittest).
 constexpr size_t kCopyBlockSize = 2146304;
 // The size and checksum texts of a file entry: further bytes are dropped,
 // and a longer checksum never matches (file_groups_unittest).

@@ -1,8 +1,8 @@
-#include "base/bounds.h"
 #include "driver/temp_copy.h"
 
 #include <cstring>
 
+#include "base/bounds.h"
 #include "base/cp932.h"
 #include "base/install_state.h"
 #include "driver/command_line.h"

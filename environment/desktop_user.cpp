@@ -1,8 +1,8 @@
-#include "base/bounds.h"
 #include "environment/desktop_user.h"
 
 #include <cstring>
 
+#include "base/bounds.h"
 #include "base/cp932.h"
 #include "base/install_state.h"
 #include "platform/platform.h"

@@ -1,6 +1,6 @@
-#include "base/bounds.h"
 #include "install/media.h"
 
+#include "base/bounds.h"
 #include "base/cp932.h"
 #include "base/install_state.h"
 #include "script/setup_script.h"

@@ -1,9 +1,9 @@
-#include "base/bounds.h"
 #include "removal/removal_engine.h"
 
 #include <cstdint>
 #include <cstring>
 
+#include "base/bounds.h"
 #include "base/cp932.h"
 #include "base/install_state.h"
 #include "install/paths.h"
