@@ -7,14 +7,7 @@
 #ifndef BASE_INSTALL_STATE_H_
 #define BASE_INSTALL_STATE_H_
 
-#include <cstddef>
-
-// Room of every text buffer of InstallContext, NUL included.
-constexpr size_t kTextSize = 1024;
-// Room of a path obtained from the system, NUL included.
-constexpr size_t kPathSize = 260;
-// Room of names and work fields, NUL included.
-constexpr size_t kNameSize = 256;
+#include "base/bounds.h"
 
 // Outcome of the install job, or of the uninstall confirmation.
 enum InstallStatusValue {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/bounds.h"
 #include "base/cp932.h"
 #include "base/install_state.h"
 #include "platform/platform.h"
@@ -11,14 +12,13 @@ namespace {
 const char kOpenCommandKey[] = "\\shell\\open\\command";
 const char kPlaceholder[] = "%1";
 // Each text here (class name with its key path, command template, target,
-// command line) has a name-sized buffer; what does not fit is refused
-// rather than cut, since a cut command would run something else.
-const size_t kFieldSize = kNameSize;
+// command line) has a buffer of kCommandFieldSize; what does not fit is
+// refused rather than cut, since a cut command would run something else.
 // Lets the started program come up before the installer goes on.
 const unsigned kStartPauseMs = 500;
 
 // The default value of `subkey` under HKEY_CLASSES_ROOT into `buffer` of
-// kFieldSize bytes (at most 254 bytes of text). -1 when the key does not
+// kCommandFieldSize bytes (at most 254 bytes of text). -1 when the key does not
 // open or the value is missing or too long.
 int ReadClassValue(const char* subkey, char* buffer) {
   plat::RegKey key;
@@ -26,7 +26,7 @@ int ReadClassValue(const char* subkey, char* buffer) {
                          subkey, plat::kKeyRead, &key) != 0) {
     return -1;
   }
-  int result = plat::RegistryQueryText(key, "", buffer, kFieldSize);
+  int result = plat::RegistryQueryText(key, "", buffer, kCommandFieldSize);
   plat::RegistryClose(key);
   return result;
 }
@@ -43,7 +43,7 @@ const char* FileExtensionOf(const char* text) {
 }
 
 int OpenDocument(const char* target, const char* extension) {
-  char commandLine[kFieldSize];
+  char commandLine[kCommandFieldSize];
   if (BuildOpenCommand(extension, target, commandLine, sizeof commandLine) !=
       0) {
     // Only web pages have handlers to fall back to.
@@ -65,7 +65,7 @@ int BuildOpenCommand(const char* name, const char* target, char* commandLine,
                      size_t size) {
   // An empty name is no extension and no class.
   if (!name[0]) return -1;
-  char keyPath[kFieldSize];
+  char keyPath[kCommandFieldSize];
   if (name[0] == '.') {
     if (ReadClassValue(name, keyPath) != 0 || !keyPath[0]) return -1;
   } else {
@@ -75,10 +75,10 @@ int BuildOpenCommand(const char* name, const char* target, char* commandLine,
   if (strlen(keyPath) + strlen(kOpenCommandKey) >= sizeof keyPath) return -1;
   AppendText(keyPath, sizeof keyPath, kOpenCommandKey);
 
-  char command[kFieldSize];
+  char command[kCommandFieldSize];
   if (ReadClassValue(keyPath, command) != 0) return -1;
   size_t targetLength = strlen(target);
-  if (targetLength >= kFieldSize) return -1;
+  if (targetLength >= kCommandFieldSize) return -1;
 
   // Only the first "%1" is a placeholder. The template is copied, never
   // used as a format, so "%*", "%L" or "%SystemRoot%" reach the command

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/bounds.h"
 #include "base/cp932.h"
 #include "base/install_state.h"
 #include "driver/command_line.h"
@@ -19,9 +20,8 @@ const char kCallerSetupCopyArguments[] = "-- -c \"%s\"";
 
 namespace {
 
-// The longest environment value Windows keeps, NUL included: a whole TMP
-// is read, so the entries after an over-long one are still tried.
-constexpr size_t kEnvironmentSize = 32768;
+// A whole TMP is read (kEnvironmentSize), so the entries after an
+// over-long one are still tried.
 constexpr char kEntrySeparator = ';';
 const char kWindowsTemp[] = "\\temp";
 // Room of an argument text: SourceDir whole, with the longest format.

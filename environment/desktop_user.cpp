@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/bounds.h"
 #include "base/cp932.h"
 #include "base/install_state.h"
 #include "platform/platform.h"
@@ -19,8 +20,6 @@ const char kSecurityLibrary[] = "advapi32.dll";
 const char kTokenStartFunction[] = "CreateProcessWithTokenW";
 const char kProfileListKey[] =
     "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
-// Room of a profile's key name and of its folder as read, NUL included.
-const size_t kProfileNameSize = 261;
 
 // Stage names: the failure message begins with the one that failed.
 const char kStageShell[] = "シェルの確認";

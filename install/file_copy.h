@@ -34,17 +34,10 @@ enum CopyMode {
   Append = 2,   // appended to an existing file; counted and pumped
 };
 
-// Every copy goes through one static buffer of this size (2096 KiB); it is
-// also the most a copy reads before it pumps the dialog's messages again.
-constexpr size_t kCopyBlockSize = 2146304;
-
 // Controls of the progress dialog (IDC_PROGRESS and IDC_CURRENT_FILE of the
 // resources, which this layer does not include).
 constexpr int kCopyProgressBar = 1000;
 constexpr int kCopyCurrentFile = 1009;
-
-// The longest path, without its NUL.
-constexpr size_t kPathMax = 259;
 
 // The selected install type's total in KiB, at least 1.
 extern int CopyProgressTotal;
@@ -68,8 +61,8 @@ struct GroupEntry {
   // then their paths cannot fit either.
   char source[kTextSize];
   bool sourceCut;
-  char size[20];       // "-" and digits; further digits are dropped
-  char checksum[20];   // a longer text never matches a CRC's 8 digits
+  char size[kEntryNumberSize];      // "-" and digits; further digits are dropped
+  char checksum[kEntryNumberSize];  // a longer text never matches a CRC's 8 digits
 };
 // Parses the entry at `position` and returns where the next one begins.
 const char* ParseGroupEntry(const char* position, GroupEntry* entry);

@@ -1,5 +1,6 @@
 #include "install/media.h"
 
+#include "base/bounds.h"
 #include "base/cp932.h"
 #include "base/install_state.h"
 #include "script/setup_script.h"
@@ -10,16 +11,9 @@ namespace {
 
 constexpr int kDriveLetters = 26;
 const char kInsertMedium[] = "%sをセットしてください";
-// The prompt has at most 255 bytes.
-constexpr size_t kPromptSize = 256;
-// Room of a medium's display name (what the prompt leaves beside its own
-// words, so a long name never crowds out the request), of its label and of
-// the volume name asked of the system, NUL included.
-constexpr size_t kPlaceholderLength = 2;
-constexpr size_t kDisplayNameSize =
-    kPromptSize - (sizeof kInsertMedium - 1 - kPlaceholderLength);
-constexpr size_t kLabelSize = 80;
-constexpr size_t kVolumeNameSize = 100;
+// The request beside the longest name still fits the prompt.
+static_assert(sizeof kInsertMedium - 2 + kMediaNameMax <= kMediaPromptSize,
+              "a long medium name would crowd out the request");
 
 }  // namespace
 
@@ -52,13 +46,13 @@ int PromptForMedia(const char* mediumKey, plat::Window window) {
   const char* value = LookupKey(mediumKey);
   // Without the key there is neither a name to ask for nor a label to find.
   if (!value) return kMediaUnknown;
-  char displayName[kDisplayNameSize];
-  char label[kLabelSize];
+  char displayName[kMediaNameMax + 1];
+  char label[kMediaLabelSize];
   NextField(label, sizeof label, NextField(displayName, sizeof displayName, value));
 
   char letter = FindMediaDrive(label);
   if (!letter) {
-    char prompt[kPromptSize];
+    char prompt[kMediaPromptSize];
     FormatText(prompt, sizeof prompt, kInsertMedium, displayName);
     do {
       if (plat::ShowMessage(window, prompt, kSetupCaption,

@@ -10,12 +10,11 @@
 #ifndef INSTALL_REGISTRY_ENTRIES_H_
 #define INSTALL_REGISTRY_ENTRIES_H_
 
+#include "base/bounds.h"
 #include "platform/platform.h"
 
-// Longest key and value name after expansion; data is cut at 1023 bytes
-// like every expanded text.
-constexpr size_t kRegistryKeyMax = 259;
-constexpr size_t kRegistryNameMax = 259;
+// Keys and value names longer than kRegistryKeyMax and kRegistryNameMax are
+// refused; data is cut at 1023 bytes like every expanded text.
 
 // The stage. A key that cannot be opened or created, or a key or name
 // longer than its limit, or a key that the log cannot record, ends it with

@@ -14,12 +14,8 @@
 
 #include <cstddef>
 
+#include "base/bounds.h"
 #include "platform/platform.h"
-
-constexpr int kMaxLogRecords = 20000;
-// A record's room: the type letter, a text of at most 1022 bytes, the NUL.
-constexpr size_t kLogRecordSize = 1024;
-constexpr size_t kLogTextMax = kLogRecordSize - 2;
 
 enum LogAddResult {
   kLogRefused = -1,  // the list is full, the text too long, or no memory

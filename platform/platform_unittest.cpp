@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tests/support/scratch.h"
 
@@ -73,7 +75,6 @@ TEST(PlatformTest, DirectoriesRenamesAndRemovals) {
   PlatformScratch scratch;
   std::string dir = scratch.Path("表ソ");  // second bytes 0x5C
   EXPECT_EQ(0, plat::MakeDirectory(dir.c_str()));
-  EXPECT_EQ(-1, plat::MakeDirectory(dir.c_str()));
   EXPECT_EQ(-1, plat::MakeDirectory(scratch.Path("no\\such").c_str()));
   std::string inner = dir + "\\f";
   ASSERT_TRUE(WriteAll(inner, plat::OpenMode::kCreate, "x"));
@@ -87,6 +88,49 @@ TEST(PlatformTest, DirectoriesRenamesAndRemovals) {
   EXPECT_EQ(-1, plat::RemoveFile((dir + "\\g").c_str()));
   EXPECT_EQ(-1, plat::RemoveFile(dir.c_str()));  // a directory is no file
   EXPECT_EQ(0, plat::RemoveEmptyDirectory(dir.c_str()));
+}
+
+// Making a folder or a file that is there fails and leaves it as it was;
+// the install's folder creation counts on the failure to find it made.
+TEST(PlatformTest, MakingWhatExistsFailsAndKeepsIt) {
+  PlatformScratch scratch;
+  std::string dir = scratch.Path("d");
+  ASSERT_EQ(0, plat::MakeDirectory(dir.c_str()));
+  ASSERT_TRUE(WriteAll(dir + "\\f", plat::OpenMode::kCreate, "kept"));
+  EXPECT_EQ(-1, plat::MakeDirectory(dir.c_str()));
+  EXPECT_EQ("kept", ReadAll(dir + "\\f"));
+  EXPECT_EQ(-1, plat::MakeDirectory((dir + "\\f").c_str()));
+  EXPECT_EQ(plat::kPathFile, plat::PathKind((dir + "\\f").c_str()));
+}
+
+// A read-only file can be read but not deleted until its attributes are
+// made plain, which the removal does first. (Windows refuses to rewrite it
+// too, as the simulation does; Wine run by root does not, so that is not
+// held against both sides here.)
+TEST(PlatformTest, AReadOnlyFileGoesOnceMadePlain) {
+  PlatformScratch scratch;
+  std::string path = scratch.Path("ro.txt");
+  ASSERT_TRUE(WriteAll(path, plat::OpenMode::kCreate, "kept"));
+  scratch.MakeReadOnly(path);
+  EXPECT_EQ(-1, plat::RemoveFile(path.c_str()));
+  EXPECT_EQ("kept", ReadAll(path));
+  EXPECT_EQ(0, plat::SetNormalAttributes(path.c_str()));
+  EXPECT_TRUE(WriteAll(path, plat::OpenMode::kAppend, "+"));
+  EXPECT_EQ(0, plat::RemoveFile(path.c_str()));
+  EXPECT_EQ(plat::kPathMissing, plat::PathKind(path.c_str()));
+  EXPECT_EQ(-1, plat::SetNormalAttributes(path.c_str()));
+}
+
+// A deletion at the next start is a request the system records under the
+// path given; the file stays until then.
+TEST(PlatformTest, RemovalAtTheNextStartIsRecordedAndWaits) {
+  PlatformScratch scratch;
+  std::string path = scratch.Path("copy.exe");
+  ASSERT_TRUE(WriteAll(path, plat::OpenMode::kCreate, "MZ"));
+  EXPECT_EQ(0, plat::ScheduleRemovalAtReboot(path.c_str()));
+  EXPECT_EQ(plat::kPathFile, plat::PathKind(path.c_str()));
+  std::vector<std::string> pending = scratch.PendingRemovals();
+  EXPECT_EQ(1, std::count(pending.begin(), pending.end(), path));
 }
 
 TEST(PlatformTest, SearchesMatchTheLastComponent) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/bounds.h"
 #include "base/cp932.h"
 #include "base/install_state.h"
 #include "platform/platform.h"
@@ -14,9 +15,8 @@ const char kIniName[] = "\\wininit.ini";
 const char kTempSuffix[] = ".tmp";
 const char kSection[] = "[rename]";
 const char kEntryFormat[] = "NUL=%s\n";
-// A line arrives in pieces of at most 1023 bytes and a NUL, as fgets gives
-// them; a longer line is read as several.
-constexpr size_t kLineSize = 1024;
+// A line arrives in pieces of at most kWininitLineSize - 1 bytes and a NUL,
+// as fgets gives them; a longer line is read as several.
 constexpr size_t kReadChunk = 512;
 
 // The ini read as a text file: CR LF arrives as LF.
@@ -24,11 +24,11 @@ class TextReader {
  public:
   explicit TextReader(plat::File file) : file_(file) {}
 
-  // The next piece into `line` (kLineSize bytes). False at the end and
+  // The next piece into `line` (kWininitLineSize bytes). False at the end and
   // after a read error, which failed() then tells.
   bool ReadLine(char* line) {
     size_t n = 0;
-    while (n < kLineSize - 1) {
+    while (n < kWininitLineSize - 1) {
       int c = TextByte();
       if (c < 0) break;
       line[n++] = static_cast<char>(c);
@@ -151,7 +151,7 @@ void ScheduleDeleteAtReboot(const char* path) {
 }
 
 void AddRenameEntry(const char* iniPath, const char* shortPath) {
-  char entry[kLineSize];
+  char entry[kWininitLineSize];
   FormatText(entry, sizeof entry, kEntryFormat, shortPath);
   plat::File ini = plat::FileOpen(iniPath, plat::OpenMode::kRead);
   if (!ini) {
@@ -172,7 +172,7 @@ void AddRenameEntry(const char* iniPath, const char* shortPath) {
   Section state = Section::kBefore;
   bool empty = true;
   bool present = false;
-  char line[kLineSize];
+  char line[kWininitLineSize];
   while (in.ReadLine(line)) {
     empty = false;
     if (state == Section::kBefore) {

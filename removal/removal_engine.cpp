@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/bounds.h"
 #include "base/cp932.h"
 #include "base/install_state.h"
 #include "install/paths.h"
@@ -13,9 +14,8 @@ namespace {
 
 // The progress bar of the uninstall dialog.
 constexpr int kProgressControl = 1000;
-// A pattern's folder, backslash included, must be at least this long, so
-// that no pattern reaches into a drive root or a short top-level folder.
-constexpr size_t kMinPatternFolder = 10;
+// A pattern's folder, backslash included, must be kMinPatternFolder long,
+// so that no pattern reaches into a drive root or a short top-level folder.
 constexpr int kPercent = 100;
 
 // Roots of the recorded key paths, matched with their backslash and in

@@ -20,16 +20,6 @@ const Variable VariableTable[kVariableCount] = {
 
 namespace {
 
-// A name between '<' and '>' (after the '?' of <?NAME>) has at most 255
-// bytes. A longer one is taken as unknown rather than cut, since its first
-// 255 bytes could name another key.
-constexpr size_t kNameMax = kNameSize - 1;
-// A nested reference yields at most 255 bytes; more are cut.
-constexpr size_t kNestedSize = kNameSize;
-// A key name for ExpandKey has at most 254 bytes (its comma makes 255); a
-// longer one is taken as missing.
-constexpr size_t kKeyNameMax = kNameSize - 2;
-
 // The output of one expansion: bytes beyond its room are dropped but the
 // scan goes on, since a later failing <?NAME> starts the output over.
 class Output {
@@ -72,7 +62,7 @@ bool EndsInBackslash(const char* value) {
 const char* LookupScriptKey(const char* name, size_t maxLength) {
   size_t length = strlen(name);
   if (length > maxLength) return nullptr;
-  char key[kNameMax + 2];
+  char key[kReferenceNameMax + 2];
   memcpy(key, name, length);
   key[length] = ',';
   key[length + 1] = '\0';
@@ -94,9 +84,9 @@ void CopyValue(Output& out, const char* value, const char* next) {
 
 // The value of a reference's name, nullptr when there is none to take.
 const char* Resolve(const char* name, size_t length, int* references) {
-  if (length > kNameMax || *references <= 0) return nullptr;
+  if (length > kReferenceNameMax || *references <= 0) return nullptr;
   --*references;
-  char copy[kNameMax + 1];
+  char copy[kReferenceNameMax + 1];
   memcpy(copy, name, length);
   copy[length] = '\0';
   return LookupVariable(copy);
@@ -136,7 +126,7 @@ void Expand(Output& out, const char* source, int depth, int* references) {
     // Past the depth limit a reference yields nothing: a key that refers to
     // itself, directly or through others, stops after that many rounds.
     if (depth >= kMaxReferenceDepth) continue;
-    char nested[kNestedSize];
+    char nested[kNestedValueSize];
     Output inner(nested, sizeof nested);
     Expand(inner, value, depth + 1, references);
     inner.Finish();
@@ -150,7 +140,7 @@ const char* LookupVariable(const char* name) {
   for (const Variable& variable : VariableTable) {
     if (strcmp(variable.name, name) == 0) return variable.value;
   }
-  return LookupScriptKey(name, kNameMax);
+  return LookupScriptKey(name, kReferenceNameMax);
 }
 
 void ExpandText(char* dest, size_t destSize, const char* source) {
@@ -166,7 +156,7 @@ void ExpandText(char* dest, size_t destSize, const char* source) {
 
 void ExpandKey(char* dest, size_t destSize, const char* keyName) {
   if (destSize == 0) return;
-  const char* value = LookupScriptKey(keyName, kKeyNameMax);
+  const char* value = LookupScriptKey(keyName, kScriptKeyNameMax);
   if (value) {
     ExpandText(dest, destSize, value);
   } else {
@@ -189,7 +179,7 @@ const char* MatchTypeCondition(const char* value) {
   if (!end) return nullptr;
   // A condition over 255 bytes is malformed: its entry applies to no type.
   size_t length = static_cast<size_t>(end - condition);
-  if (length > kNameMax) return nullptr;
+  if (length > kReferenceNameMax) return nullptr;
   if (length < 8 || strncmp(condition, "INSTTYPE", 8) != 0) return nullptr;
   // The number stops at the closing '?' at the latest.
   if (ReadDecimal(condition + 8) != SelectedInstallType) return nullptr;

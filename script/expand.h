@@ -13,6 +13,8 @@
 
 #include <cstddef>
 
+#include "base/bounds.h"
+
 // A built-in variable: its name and the InstallContext buffer it reads, so
 // every expansion sees the buffer's current content.
 struct Variable {
@@ -27,12 +29,10 @@ constexpr const char* kVariableNames[kVariableCount] = {
     "TARGETDIR", "SAVEGAME", "APPDATA"};
 extern const Variable VariableTable[kVariableCount];
 
-// References nested deeper than this yield nothing, which ends a cycle.
-constexpr int kMaxReferenceDepth = 8;
-// References resolved in one expansion, nested ones included; past it every
-// reference yields nothing (and a <?NAME> counts as empty). This bounds the
-// work of values that refer many times to values that refer many times.
-constexpr int kMaxReferences = 1024;
+// References nest at most kMaxReferenceDepth deep; one expansion resolves
+// at most kMaxReferences, nested ones included, and past it every reference
+// yields nothing (and a <?NAME> counts as empty). This bounds the work of
+// values that refer many times to values that refer many times.
 
 // The built-in variable `name` (case-sensitive), else the value of the
 // script key `name`; nullptr if neither exists.

@@ -6,17 +6,9 @@
 #ifndef SCRIPT_INSTALL_TYPES_H_
 #define SCRIPT_INSTALL_TYPES_H_
 
-#include <cstddef>
 #include <cstdint>
 
-constexpr int kMaxInstallTypes = 10;
-constexpr int kMaxTypeGroups = 10;
-// A group name has at most 8 bytes; its slot holds it with a comma appended.
-constexpr size_t kGroupNameMax = 8;
-constexpr size_t kGroupKeySize = 10;
-
-// Room of each of the three fields, NUL included.
-constexpr size_t kTypeFieldSize = 256;
+#include "base/bounds.h"
 
 struct InstallType {
   char Name[kTypeFieldSize];

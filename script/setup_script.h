@@ -5,8 +5,7 @@
 
 #include <cstddef>
 
-// Room for the joined path of the script, NUL included.
-constexpr size_t kScriptPathSize = 256;
+#include "base/bounds.h"
 
 // The loaded file followed by two NULs, so the last entry ends and the list
 // closes even when the file lacks its end marker. An empty text (no entries)
@@ -36,9 +35,6 @@ const char* NextField(char* dest, size_t destSize, const char* text);
 // the last one (and at once for an empty script).
 const char* FirstEntry();
 const char* NextEntry(const char* entry);
-
-// Media keys MEDIA0 to MEDIA9.
-constexpr int kMaxMedia = 10;
 
 // How many of the keys MEDIA0 to MEDIA9 are present (gaps allowed).
 int CountMedia();

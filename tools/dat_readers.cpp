@@ -10,10 +10,9 @@
 
 namespace {
 
-// The record types of uinst.dat, and the longest text the uninstaller
-// keeps (its record room less the type letter and the NUL).
+// The record types of uinst.dat; a text longer than kLogTextMax the
+// uninstaller does not keep.
 constexpr char kLogTypes[] = "FDROETU";
-constexpr size_t kLogTextMax = kTextSize - 2;
 
 std::string Hex(uint32_t value, int digits) {
   char text[16];

@@ -9,10 +9,8 @@
 
 namespace {
 
-// The installer's room for an entry's source (file and destination) and
-// for its size and checksum texts.
-constexpr size_t kSourceMax = kPathSize - 1;
-constexpr size_t kNumberFieldMax = 19;
+// The installer's room for an entry's size and checksum texts.
+constexpr size_t kNumberFieldMax = kEntryNumberSize - 1;
 // A CRC-32 in "%X" form has at most this many digits.
 constexpr size_t kChecksumDigitsMax = 8;
 // Sizes are counted in KiB.
@@ -112,9 +110,9 @@ std::string GroupEntryProblem(const GroupItem& entry,
                               const ScriptEntries& script) {
   if (entry.text.empty()) return "empty entry (two commas in a row)";
   if (entry.File().empty()) return "no file name";
-  if (entry.source.size() > kSourceMax) {
+  if (entry.source.size() > kPathMax) {
     return "source of " + std::to_string(entry.source.size()) +
-           " bytes; the installer takes at most " + std::to_string(kSourceMax);
+           " bytes; the installer takes at most " + std::to_string(kPathMax);
   }
   const std::string digits = entry.IsFolder() ? entry.size.substr(1) : entry.size;
   if (!AllDigits(digits)) {

@@ -17,10 +17,9 @@ constexpr int kOfferedTypes = 4;
 constexpr char kTypeKey[] = "INSTTYPE";
 constexpr size_t kTypeKeyLength = sizeof kTypeKey - 1;
 constexpr size_t kTypeFieldMax = kTypeFieldSize - 1;
-// A MEDIA value: the display name goes into a prompt of 255 bytes, the
-// volume label is compared in a buffer of 80.
-constexpr size_t kMediaNameMax = 235;
-constexpr size_t kMediaLabelMax = 79;
+// A MEDIA value: the display name goes into the disc prompt, the volume
+// label is compared in its buffer.
+constexpr size_t kMediaLabelMax = kMediaLabelSize - 1;
 constexpr char kMediaKey[] = "MEDIA";
 constexpr size_t kMediaKeyLength = sizeof kMediaKey - 1;
 
@@ -31,7 +30,6 @@ const char* const kTextKeys[] = {"TITLE",   "SELECTDIR", "TARGETDIR",
                                  "EXEC!",   "EXEC",      "DOC"};
 const char* const kLogKeys[] = {"UNINST", "UTITLE", "EXENAME"};
 constexpr size_t kTextMax = kTextSize - 1;
-constexpr size_t kLogTextMax = kTextSize - 2;
 
 std::string Quoted(const std::string& cp932) { return "\"" + Shown(cp932) + "\""; }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/bounds.h"
 #include "base/install_state.h"
 #include "base/cp932.h"
 #include "platform/platform.h"
@@ -14,9 +15,8 @@
 namespace {
 
 const char kTooDeep[] = "インストール先が深すぎます";
-// Longer install directories are refused: deeper paths leave too little of
-// the system's 260 bytes for the game's own files.
-const size_t kMaxTargetLength = 200;
+// Install directories longer than kMaxTargetLength are refused: deeper
+// paths leave too little of the system's 260 bytes for the game's own files.
 
 bool IsAsciiLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class PlatformScratch {
  public:
@@ -21,6 +22,12 @@ class PlatformScratch {
   const std::string& registryKey() const { return registryKey_; }
   // A path inside the folder.
   std::string Path(const std::string& name) const { return folder_ + "\\" + name; }
+  // Makes the file at `path` read-only, as a player or a copy from a disc
+  // may leave it.
+  void MakeReadOnly(const std::string& path) const;
+  // The files the system is asked to delete at its next start, each as its
+  // path was given. Requests for the folder are withdrawn afterwards.
+  std::vector<std::string> PendingRemovals() const;
 
  private:
   struct Side;

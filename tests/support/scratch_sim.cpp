@@ -1,4 +1,6 @@
 // PlatformScratch on the simulated machine.
+#include <sys/stat.h>
+
 #include "tests/support/machine_scope.h"
 #include "tests/support/scratch.h"
 
@@ -15,3 +17,12 @@ PlatformScratch::PlatformScratch()
 }
 
 PlatformScratch::~PlatformScratch() = default;
+
+// Read-only is the host file's missing write permission.
+void PlatformScratch::MakeReadOnly(const std::string& path) const {
+  chmod(side_->scope->HostPath(path).c_str(), 0444);
+}
+
+std::vector<std::string> PlatformScratch::PendingRemovals() const {
+  return side_->scope->rebootRemovals;
+}

@@ -3,10 +3,78 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/support/scratch.h"
 
 namespace {
+
+// Where the system keeps the moves and deletions of its next start: pairs
+// of an NT path ("\??\C:\...") and a new one, empty for a deletion.
+const char kSessionManager[] = "System\\CurrentControlSet\\Control\\Session Manager";
+const char kPendingValue[] = "PendingFileRenameOperations";
+const char kNtPrefix[] = "\\??\\";
+
+// The value's strings, empty ones included; none when it is missing.
+std::vector<std::string> PendingStrings() {
+  std::vector<std::string> strings;
+  HKEY key;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_READ, &key) !=
+      ERROR_SUCCESS) {
+    return strings;
+  }
+  DWORD size = 0;
+  if (RegQueryValueExA(key, kPendingValue, nullptr, nullptr, nullptr, &size) ==
+          ERROR_SUCCESS && size > 0) {
+    std::string bytes(size, '\0');
+    if (RegQueryValueExA(key, kPendingValue, nullptr, nullptr,
+                         reinterpret_cast<BYTE*>(&bytes[0]), &size) == ERROR_SUCCESS) {
+      bytes.resize(size);
+      // Each string ends in a NUL, an empty new name too; the list's own
+      // closing NUL reads as one more empty string, which pairs with none.
+      for (size_t start = 0; start < bytes.size();) {
+        size_t end = bytes.find('\0', start);
+        if (end == std::string::npos) end = bytes.size();
+        strings.push_back(bytes.substr(start, end - start));
+        start = end + 1;
+      }
+    }
+  }
+  RegCloseKey(key);
+  return strings;
+}
+
+// Withdraws the requests for paths below `folder`; the value goes when
+// nothing is left in it.
+void WithdrawPending(const std::string& folder) {
+  std::vector<std::string> strings = PendingStrings();
+  if (strings.empty()) return;
+  std::string kept;
+  bool changed = false;
+  for (size_t i = 0; i + 1 < strings.size(); i += 2) {
+    if (strings[i].compare(0, sizeof kNtPrefix - 1 + folder.size() + 1,
+                           kNtPrefix + folder + "\\") == 0) {
+      changed = true;
+      continue;
+    }
+    kept += strings[i] + '\0' + strings[i + 1] + '\0';
+  }
+  if (!changed) return;
+  HKEY key;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_SET_VALUE, &key) !=
+      ERROR_SUCCESS) {
+    return;
+  }
+  if (kept.empty()) {
+    RegDeleteValueA(key, kPendingValue);
+  } else {
+    kept += '\0';
+    RegSetValueExA(key, kPendingValue, 0, REG_MULTI_SZ,
+                   reinterpret_cast<const BYTE*>(kept.data()),
+                   static_cast<DWORD>(kept.size()));
+  }
+  RegCloseKey(key);
+}
 
 void RemoveTree(const std::string& folder) {
   WIN32_FIND_DATAA data;
@@ -50,6 +118,23 @@ PlatformScratch::PlatformScratch() : side_(new Side) {
 }
 
 PlatformScratch::~PlatformScratch() {
+  WithdrawPending(folder_);
   RemoveTree(folder_);
   RegDeleteTreeA(HKEY_CURRENT_USER, registryKey_.c_str());
+}
+
+void PlatformScratch::MakeReadOnly(const std::string& path) const {
+  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+}
+
+std::vector<std::string> PlatformScratch::PendingRemovals() const {
+  std::vector<std::string> strings = PendingStrings();
+  std::vector<std::string> removals;
+  const std::string prefix = kNtPrefix;
+  for (size_t i = 0; i + 1 < strings.size(); i += 2) {
+    if (strings[i + 1].empty() && strings[i].compare(0, prefix.size(), prefix) == 0) {
+      removals.push_back(strings[i].substr(prefix.size()));
+    }
+  }
+  return removals;
 }
