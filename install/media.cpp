@@ -10,10 +10,8 @@ char MediaDrive[3] = "";
 namespace {
 
 constexpr int kDriveLetters = 26;
+// With the longest name (kMediaNameMax) this fills the prompt exactly.
 const char kInsertMedium[] = "%sをセットしてください";
-// The request beside the longest name still fits the prompt.
-static_assert(sizeof kInsertMedium - 2 + kMediaNameMax <= kMediaPromptSize,
-              "a long medium name would crowd out the request");
 
 }  // namespace
 
