@@ -80,6 +80,7 @@ double SmallCopies(sim::SimMachine& m) {
     ClearUninstallLog();
     ResetCopyState();
     InstallStatus = kStatusOk;
+    m.operations.clear();  // else the rounds time the notes' growth
   };
   double ours = BestSeconds(3, clear, [&] {
     CopyText(InstallContext.TargetDir, kTextSize, "C:\\Game");

@@ -20,10 +20,16 @@ int main() {
   file += '\0';
   machine->WriteFile("C:\\Game\\uinst.dat", file);
 
-  double load = BestSeconds(5, [] { ClearUninstallLog(); },
+  // The simulated machine notes every operation (for the fault suites);
+  // notes kept over the rounds would time their own growth, not the log.
+  auto clear = [&] {
+    ClearUninstallLog();
+    machine->operations.clear();
+  };
+  double load = BestSeconds(5, clear,
                             [] { LoadUninstallLog("C:\\Game\\uinst.dat"); });
   if (LogRecordCount() != kMaxLogRecords) return 1;
-  double add = BestSeconds(5, [] { ClearUninstallLog(); }, [&] {
+  double add = BestSeconds(5, clear, [&] {
     for (const std::string& path : paths) AddLogRecord("F", path.c_str());
   });
   if (LogRecordCount() != kMaxLogRecords) return 1;

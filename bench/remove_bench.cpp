@@ -15,6 +15,9 @@ const int kFolders = 40;
 // The tree, made untimed; with `log` its items are recorded as an install
 // records them, folders first.
 void MakeTree(sim::SimMachine& m, bool log) {
+  // The machine's notes of every operation, kept over the rounds, would
+  // time their own growth.
+  m.operations.clear();
   Shell("mkdir -p " + Quoted(m.HostPath("C:\\Game")));
   if (log) AddLogRecord("D", "C:\\Game");
   for (int d = 0; d < kFolders; ++d) {
