@@ -1,27 +1,14 @@
 // Crc32 over 2 MiB blocks, as the copy stage feeds it, against the
 // byte-at-a-time table routine measured in the same run. Prints one
 // "name: value" line a figure; never fails on timing.
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "script/crc32_engines.h"
 
 namespace {
-
-template <typename F>
-double BestSeconds(F run) {
-  double best = 1e9;
-  for (int round = 0; round < 5; ++round) {
-    auto start = std::chrono::steady_clock::now();
-    run();
-    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() -
-                                             start).count();
-    if (s < best) best = s;
-  }
-  return best;
-}
 
 const char* Name(CrcEngine engine) {
   switch (engine) {
@@ -43,7 +30,7 @@ int main() {
   for (auto& b : block) b = static_cast<unsigned char>((x = x * 1103515245u + 12345u) >> 24);
 
   auto measure = [&](CrcEngine engine, int blocks, uint32_t* crc) {
-    return BestSeconds([&] {
+    return BestSeconds(5, [] {}, [&] {
       *crc = 0;
       for (int i = 0; i < blocks; ++i) {
         *crc = Crc32With(engine, *crc, block.data(), block.size());

@@ -23,10 +23,7 @@ ExitCode RunBuild(const Args& args, const CommandIo& io) {
   const std::string source = parsed.positional[0];
   const std::string output = parsed.Values("-o")[0];
   std::string text;
-  if (!ReadWholeFile(source, &text)) {
-    PrintError(io, "cannot read " + source);
-    return kExitIo;
-  }
+  if (!ReadInputFile(io, source, &text)) return kExitIo;
 
   SetupDatOptions options;
   options.media = parsed.Values("--media");

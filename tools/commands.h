@@ -25,6 +25,9 @@ ExitCode RunSimulate(const Args& args, const CommandIo& io);
 
 // Everything setupdat prints of itself begins with its name.
 void PrintError(const CommandIo& io, const std::string& text);
+// The whole file the command works on; false, with the error printed, when
+// it cannot be read.
+bool ReadInputFile(const CommandIo& io, const std::string& path, std::string* bytes);
 // uinst.dat one record a line after `indent`: its type letter, a blank,
 // its text in UTF-8. Returns what does not fit the format.
 std::vector<DatProblem> PrintLogRecords(const std::string& bytes,

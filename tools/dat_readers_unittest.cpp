@@ -16,17 +16,20 @@ bool Reports(const std::vector<DatProblem>& problems, size_t offset, const std::
   return false;
 }
 
+// A damaged file and the problem reported at its offset.
+struct DamageCase {
+  const char* name;
+  std::string bytes;
+  size_t offset;
+  std::string problem;
+};
+
 TEST(DatReadersTest, SetupDatDamageIsReportedAtItsOffset) {
   const std::string v11 = std::string("SETUPVER,11") + '\0' + "A,1" + '\0';  // 16 bytes
   const std::string v12 = ScriptBytes({"SETUPVER,12", "A,1"});              // 17 + 4
   std::string badCrc = v12;
   badCrc.back() ^= 0x10;
-  struct Case {
-    const char* name;
-    std::string bytes;
-    size_t offset;
-    std::string problem;
-  } cases[] = {
+  const DamageCase cases[] = {
       {"empty", "", 0, "no SETUPVER entry"},
       {"cut inside an entry", v11.substr(0, 14), 12, "the file ends inside this entry"},
       {"no end marker", v11, 16, "no end marker (an empty entry) after the last entry"},
@@ -38,7 +41,7 @@ TEST(DatReadersTest, SetupDatDamageIsReportedAtItsOffset) {
       {"trailer wrong", badCrc, 17, "the trailer holds CRC-32 "},
       {"no version", ScriptBytes({"A,1"}, Trailer::kNone), 0, "no SETUPVER entry"},
   };
-  for (const Case& c : cases) {
+  for (const DamageCase& c : cases) {
     EXPECT_TRUE(Reports(ReadSetupDat(c.bytes).problems, c.offset, c.problem)) << c.name;
   }
   SetupDatContents good = ReadSetupDat(v12);
@@ -57,12 +60,7 @@ TEST(DatReadersTest, UninstallLogRecordsAndDamage) {
   EXPECT_EQ("C:\\Game\\a.bin", good.records[2].text);
   EXPECT_EQ(21u, good.records[2].offset);
 
-  struct Case {
-    const char* name;
-    std::string bytes;
-    size_t offset;
-    std::string problem;
-  } cases[] = {
+  const DamageCase cases[] = {
       {"empty", "", 0, "no closing NUL after the last record"},
       {"no closing NUL", log.substr(0, log.size() - 1), log.size() - 1, "no closing NUL"},
       {"cut inside a record", log.substr(0, 25), 21, "the file ends inside this record"},
@@ -73,7 +71,7 @@ TEST(DatReadersTest, UninstallLogRecordsAndDamage) {
       {"bytes after the end", log + "zz", log.size(),
        "2 bytes after the closing NUL; the uninstaller ignores them"},
   };
-  for (const Case& c : cases) {
+  for (const DamageCase& c : cases) {
     EXPECT_TRUE(Reports(ReadUninstallLog(c.bytes).problems, c.offset, c.problem)) << c.name;
   }
 }

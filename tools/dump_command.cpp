@@ -57,6 +57,12 @@ void PrintError(const CommandIo& io, const std::string& text) {
   fprintf(io.err, "setupdat: %s\n", text.c_str());
 }
 
+bool ReadInputFile(const CommandIo& io, const std::string& path, std::string* bytes) {
+  if (ReadWholeFile(path, bytes)) return true;
+  PrintError(io, "cannot read " + path);
+  return false;
+}
+
 void PrintDatProblems(const CommandIo& io, const std::string& file,
                       const std::vector<DatProblem>& problems) {
   for (const DatProblem& p : problems) {
@@ -74,10 +80,7 @@ ExitCode RunDump(const Args& args, const CommandIo& io) {
   }
   const std::string file = parsed.positional[0];
   std::string bytes;
-  if (!ReadWholeFile(file, &bytes)) {
-    PrintError(io, "cannot read " + file);
-    return kExitIo;
-  }
+  if (!ReadInputFile(io, file, &bytes)) return kExitIo;
   std::vector<DatProblem> problems = IsUninstallLogName(file)
                                          ? PrintLogRecords(bytes, "", io.out)
                                          : DumpSetupDat(bytes, io.out);

@@ -14,24 +14,8 @@
 
 namespace {
 
-struct Outcome {
-  int code;
-  std::string out, err;
-};
-
-Outcome Setupdat(const std::vector<std::string>& args) {
-  char *outText = nullptr, *errText = nullptr;
-  size_t outSize = 0, errSize = 0;
-  FILE* out = open_memstream(&outText, &outSize);
-  FILE* err = open_memstream(&errText, &errSize);
-  Outcome run{SetupdatMain(args, out, err), "", ""};
-  fclose(out);
-  fclose(err);
-  run.out.assign(outText, outSize);
-  run.err.assign(errText, errSize);
-  free(outText);
-  free(errText);
-  return run;
+ToolOutcome Setupdat(const std::vector<std::string>& args) {
+  return CaptureTool([&](FILE* out, FILE* err) { return SetupdatMain(args, out, err); });
 }
 
 bool Holds(const std::string& text, const std::string& part) {
@@ -59,7 +43,7 @@ TEST(SetupdatTest, HelpUsageAndExitCodes) {
       {{"dump", "/nonexistent/setup.dat"}, kExitIo, false, "cannot read /nonexistent/setup.dat"},
   };
   for (const Case& c : cases) {
-    Outcome run = Setupdat(c.args);
+    ToolOutcome run = Setupdat(c.args);
     EXPECT_EQ(c.code, run.code) << c.text;
     EXPECT_TRUE(Holds(c.onOut ? run.out : run.err, c.text)) << run.out << run.err;
   }
@@ -94,7 +78,7 @@ TEST(SetupdatTest, RoundTripsGiveTheSameBytes) {
                                  folder.Path("disc2")});
     }
     ASSERT_EQ(kExitOk, Setupdat(build).code) << c.name;
-    Outcome dump = Setupdat({"dump", folder.Path("a.dat")});
+    ToolOutcome dump = Setupdat({"dump", folder.Path("a.dat")});
     ASSERT_EQ(kExitOk, dump.code) << c.name << dump.err;
     folder.Write("dump.txt", dump.out);
     ASSERT_EQ(kExitOk,
@@ -123,7 +107,7 @@ TEST(SetupdatTest, BuildRefusesWithFileAndLineAndWritesNothing) {
     std::vector<std::string> args = {"build", folder.Path("source.txt"), "-o",
                                      folder.Path("out.dat")};
     args.insert(args.end(), c.options.begin(), c.options.end());
-    Outcome run = Setupdat(args);
+    ToolOutcome run = Setupdat(args);
     EXPECT_EQ(kExitRefused, run.code) << c.message;
     EXPECT_TRUE(Holds(run.err, folder.Path("source.txt") + c.message) ||
                 Holds(run.err, c.message)) << run.err;
@@ -159,7 +143,7 @@ TEST(SetupdatTest, VerifyCatchesAFlippedByteAndAMissingFile) {
     folder.Write("disc2/b.dat", b);
     if (std::string(c.change) == "remove") std::remove(folder.Path("media/a.bin").c_str());
 
-    Outcome run = Setupdat({"verify", folder.Path("setup.dat"), "--media", folder.Path("media"),
+    ToolOutcome run = Setupdat({"verify", folder.Path("setup.dat"), "--media", folder.Path("media"),
                         "--media", folder.Path("disc2")});
     EXPECT_EQ(c.code, run.code) << c.change;
     for (const std::string& m : c.messages) EXPECT_TRUE(Holds(run.err, m)) << run.err;
@@ -197,7 +181,7 @@ TEST(SetupdatTest, DumpPrintsRecordsAndReportsDamageWithItsOffset) {
   for (const Case& c : cases) {
     HostFolder folder;
     folder.Write(c.name, c.bytes);
-    Outcome run = Setupdat({"dump", folder.Path(c.name)});
+    ToolOutcome run = Setupdat({"dump", folder.Path(c.name)});
     EXPECT_EQ(c.code, run.code) << c.name << run.err;
     EXPECT_EQ(c.out, run.out) << c.name;
     if (c.err.empty()) {

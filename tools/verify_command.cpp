@@ -45,10 +45,7 @@ ExitCode RunVerify(const Args& args, const CommandIo& io) {
   }
   const std::string file = parsed.positional[0];
   std::string bytes;
-  if (!ReadWholeFile(file, &bytes)) {
-    PrintError(io, "cannot read " + file);
-    return kExitIo;
-  }
+  if (!ReadInputFile(io, file, &bytes)) return kExitIo;
   SetupDatContents contents = ReadSetupDat(bytes);
   PrintDatProblems(io, file, contents.problems);
   MediaFolders media;

@@ -37,3 +37,18 @@ std::string HostFolder::Read(const std::string& relative) const {
 bool HostFolder::Exists(const std::string& relative) const {
   return fs::exists(Path(relative));
 }
+
+ToolOutcome CaptureTool(const std::function<int(FILE* out, FILE* err)>& tool) {
+  char *outText = nullptr, *errText = nullptr;
+  size_t outSize = 0, errSize = 0;
+  FILE* out = open_memstream(&outText, &outSize);
+  FILE* err = open_memstream(&errText, &errSize);
+  ToolOutcome run{tool(out, err), "", ""};
+  fclose(out);
+  fclose(err);
+  run.out.assign(outText, outSize);
+  run.err.assign(errText, errSize);
+  free(outText);
+  free(errText);
+  return run;
+}

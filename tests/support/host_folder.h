@@ -1,9 +1,20 @@
-// A fresh folder on the host for one test of the publisher's tool, which
-// works on real files; removed with everything in it at the end.
+// For the tests of the publisher's tool, which works on real files and
+// prints: a fresh folder on the host, removed with everything in it at the
+// end, and a run with its output caught.
 #ifndef TESTS_SUPPORT_HOST_FOLDER_H_
 #define TESTS_SUPPORT_HOST_FOLDER_H_
 
+#include <cstdio>
+#include <functional>
 #include <string>
+
+// What a run of the tool printed, and its exit code.
+struct ToolOutcome {
+  int code;
+  std::string out, err;
+};
+// Runs `tool` with its standard output and error caught in memory.
+ToolOutcome CaptureTool(const std::function<int(FILE* out, FILE* err)>& tool);
 
 class HostFolder {
  public:

@@ -210,10 +210,7 @@ ExitCode RunSimulate(const Args& args, const CommandIo& io) {
     return kExitUsage;
   }
   const std::string file = parsed.positional[0];
-  if (!ReadWholeFile(file, &options.setupDat)) {
-    PrintError(io, "cannot read " + file);
-    return kExitIo;
-  }
+  if (!ReadInputFile(io, file, &options.setupDat)) return kExitIo;
   for (const std::string& folder : options.media) {
     if (host::KindOf(folder, nullptr) != host::PathKind::kFolder) {
       PrintError(io, "simulate: no folder " + folder);

@@ -150,24 +150,8 @@ TEST(SimulateTest, AgreesWithTheJobRunDirectly) {
   EXPECT_EQ(plat::kIdOk, simulated.messages[1].answer);
 }
 
-struct Outcome {
-  int code;
-  std::string out, err;
-};
-
-Outcome Setupdat(const std::vector<std::string>& args) {
-  char *outText = nullptr, *errText = nullptr;
-  size_t outSize = 0, errSize = 0;
-  FILE* out = open_memstream(&outText, &outSize);
-  FILE* err = open_memstream(&errText, &errSize);
-  Outcome run{SetupdatMain(args, out, err), "", ""};
-  fclose(out);
-  fclose(err);
-  run.out.assign(outText, outSize);
-  run.err.assign(errText, errSize);
-  free(outText);
-  free(errText);
-  return run;
+ToolOutcome Setupdat(const std::vector<std::string>& args) {
+  return CaptureTool([&](FILE* out, FILE* err) { return SetupdatMain(args, out, err); });
 }
 
 TEST(SimulateTest, TellsThePublisherWhatThePlayerMeets) {
@@ -182,7 +166,7 @@ TEST(SimulateTest, TellsThePublisherWhatThePlayerMeets) {
   };
   const struct {
     const char* name;
-    Outcome run;
+    ToolOutcome run;
     int code;
     std::vector<std::string> shown;  // each on standard output
   } cases[] = {
@@ -242,7 +226,7 @@ TEST(SimulateTest, CommandLine) {
       {{"simulate", dat, "--media", p.folder.Path("none")}, kExitIo, "no folder"},
   };
   for (const auto& c : cases) {
-    Outcome run = Setupdat(c.args);
+    ToolOutcome run = Setupdat(c.args);
     EXPECT_EQ(c.code, run.code) << c.text;
     EXPECT_NE(std::string::npos, run.err.find(c.text)) << run.err;
   }
