@@ -92,7 +92,10 @@ std::string NearestName(const std::string& name,
   std::string best;
   size_t bestDistance = allowed + 1;
   for (const std::string& candidate : candidates) {
-    if (candidate == name) continue;
+    // Names that differ more in length differ more in letters too.
+    size_t apart = candidate.size() > upper.size() ? candidate.size() - upper.size()
+                                                   : upper.size() - candidate.size();
+    if (candidate == name || apart > allowed) continue;
     size_t distance = EditDistance(upper, Upper(candidate));
     if (distance < bestDistance) {
       best = candidate;

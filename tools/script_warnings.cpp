@@ -66,6 +66,16 @@ size_t ConditionEnd(const std::string& value) {
   return close == std::string::npos ? 0 : close + 1;
 }
 
+// The install type a value's condition names: kEveryType without one, -1
+// for one of another form.
+constexpr int kEveryType = -2;
+int ConditionType(const std::string& value) {
+  size_t end = ConditionEnd(value);
+  if (value.empty() || value[0] != '?') return kEveryType;
+  if (end == 0 || value.compare(1, kTypeKeyLength, kTypeKey) != 0) return -1;
+  return ReadDecimal(value.substr(1 + kTypeKeyLength, end - 2 - kTypeKeyLength).c_str());
+}
+
 // The install types the options dialog offers: INSTTYPE0 up to the first
 // gap, at most four.
 int OfferedTypes(const ScriptEntries& entries) {
@@ -125,25 +135,23 @@ void WarnUnknownAndRepeatedKeys(const ScriptEntries& entries, Diagnostics* out) 
 
 void WarnConditionsAndFields(const ScriptEntries& entries, Diagnostics* out) {
   const int offered = OfferedTypes(entries);
-  const std::string types =
-      offered == 0 ? "no type" : offered == 1 ? "type 0 only" : "types 0 to " + std::to_string(offered - 1);
+  const std::string types = offered == 0   ? "no type"
+                            : offered == 1 ? "type 0 only"
+                                           : "types 0 to " + std::to_string(offered - 1);
   for (const ScriptEntry& e : entries) {
     const std::string key = KeyOf(e), value = ValueOf(e);
     if (!IsRepeatable(key)) continue;
-    if (!value.empty() && value[0] == '?') {
+    const int n = ConditionType(value);
+    if (n != kEveryType) {
       size_t close = value.find('?', 1);
       std::string condition = value.substr(0, close == std::string::npos ? close : close + 1);
       std::string why;
       if (close == std::string::npos) {
         why = "has no closing '?'";
-      } else if (condition.compare(1, kTypeKeyLength, kTypeKey) != 0) {
+      } else if (n < 0) {
         why = "is no ?INSTTYPEn?";
-      } else {
-        int n = ReadDecimal(condition.c_str() + 1 + kTypeKeyLength);
-        if (n < 0 || n >= offered) {
-          why = "names install type " + std::to_string(n) + "; the options dialog offers " +
-                types;
-        }
+      } else if (n >= offered) {
+        why = "names install type " + std::to_string(n) + "; the options dialog offers " + types;
       }
       if (!why.empty()) {
         WarnAt(out, e, 0, key + ": the condition " + Quoted(condition) + " " + why +
@@ -300,13 +308,8 @@ void WarnOnTypicalMachine(const ScriptEntries& entries, Diagnostics* out) {
     }
     size_t count = records.size() + folders.size();
     for (const ScriptEntry& e : entries) {
-      const std::string value = ValueOf(e);
-      size_t begin = ConditionEnd(value);
-      if (!IsRepeatable(KeyOf(e)) ||
-          (begin > 0 && ReadDecimal(value.c_str() + 1 + kTypeKeyLength) != type)) {
-        continue;
-      }
-      ++count;
+      int condition = ConditionType(ValueOf(e));
+      if (IsRepeatable(KeyOf(e)) && (condition == kEveryType || condition == type)) ++count;
     }
     if (count > static_cast<size_t>(kNearLogLimit)) {
       AddWarning(out, typeEntry->where,
