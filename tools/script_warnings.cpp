@@ -333,5 +333,5 @@ void WarnAboutScript(const ScriptEntries& entries, Diagnostics* out) {
 std::string DiscFileProblem(unsigned long long bytes) {
   if (bytes <= kDiscFileMax) return std::string();
   return std::to_string(bytes) + " bytes: a disc's file system holds files up to "
-         "4 GiB - 1 (" + std::to_string(kDiscFileMax) + " bytes)";
+         "4 GiB - 1, " + std::to_string(kDiscFileMax) + " bytes";
 }

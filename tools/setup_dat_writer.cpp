@@ -56,8 +56,8 @@ void FillGroupEntries(ScriptEntries* entries, const MediaFolders& media,
                      host::KindOf(path, &bytes) == host::PathKind::kFile;
       if (located && !DiscFileProblem(bytes).empty()) {
         AddWarning(out, group->where, where + path + " has " + DiscFileProblem(bytes),
-                   "a file delivered in pieces is joined at the target by append "
-                   "entries (piece:+destination)");
+                   "split it into pieces that append entries join at the target: "
+                   "PIECE:+DESTINATION");
       }
       if (item.hasEquals || !GroupEntryProblem(item, *entries).empty()) continue;
       if (!media.HasFolders()) {
