@@ -25,9 +25,8 @@ void EmptyScript() {
 }
 
 const char kDamaged[] = "setup.datが正しくありません。";
-// Where the number stands in "INSTTYPE0," and "MEDIA0,".
+// Where the number stands in "INSTTYPE0,".
 constexpr int kTypeDigit = 8;
-constexpr int kMediaDigit = 5;
 
 int Refuse(const char* message) {
   plat::ShowMessage(nullptr, message, kSetupCaption,
@@ -36,8 +35,6 @@ int Refuse(const char* message) {
 }
 
 }  // namespace
-
-const char* SetupScript = kEmptyScript;
 
 void ResetSetupScript() {
   EmptyScript();
@@ -94,39 +91,6 @@ int LoadSetupScript(const char* fileName) {
 
   if (version > kSetupVersion) {
     return Refuse("このsetup.datには、より新しいsetup.exeが必要です");
-  }
-  return count;
-}
-
-const char* LookupKey(const char* key) {
-  size_t length = strlen(key);
-  for (const char* entry = FirstEntry(); entry; entry = NextEntry(entry)) {
-    if (strncmp(entry, key, length) == 0) return entry + length;
-  }
-  return nullptr;
-}
-
-const char* NextField(char* dest, size_t destSize, const char* text) {
-  const char* end = strchr(text, ',');
-  if (!end) end = text + strlen(text);
-  // A field wider than the destination is cut at its size.
-  CopyTextPart(dest, destSize, text, static_cast<size_t>(end - text));
-  return *end ? end + 1 : end;
-}
-
-const char* FirstEntry() { return *SetupScript ? SetupScript : nullptr; }
-
-const char* NextEntry(const char* entry) {
-  const char* next = entry + strlen(entry) + 1;
-  return *next ? next : nullptr;
-}
-
-int CountMedia() {
-  int count = 0;
-  for (int i = 0; i < kMaxMedia; ++i) {
-    char key[] = "MEDIA0,";
-    key[kMediaDigit] = static_cast<char>('0' + i);
-    if (LookupKey(key)) ++count;
   }
   return count;
 }
