@@ -6,6 +6,16 @@
 #include "tools/files.h"
 #include "tools/setup_dat_writer.h"
 
+void PrintDiagnostics(const CommandIo& io, const std::string& source, Diagnostics diagnostics) {
+  std::stable_sort(diagnostics.begin(), diagnostics.end(),
+                   [](const Diagnostic& a, const Diagnostic& b) { return a.where < b.where; });
+  for (const Diagnostic& d : diagnostics) {
+    std::string where = source + (d.where ? ":" + std::to_string(d.where) : "");
+    fprintf(io.err, "%s: %s%s\n", where.c_str(), d.warning ? "warning: " : "",
+            d.text.c_str());
+  }
+}
+
 ExitCode RunBuild(const Args& args, const CommandIo& io) {
   ParsedArgs parsed;
   std::string problem;
@@ -32,13 +42,7 @@ ExitCode RunBuild(const Args& args, const CommandIo& io) {
   options.badTrailer = parsed.Has("--bad-trailer");
   options.noEndMarker = parsed.Has("--no-end-marker");
   SetupDatResult result = BuildSetupDat(text, options);
-  std::stable_sort(result.diagnostics.begin(), result.diagnostics.end(),
-                   [](const Diagnostic& a, const Diagnostic& b) { return a.where < b.where; });
-  for (const Diagnostic& d : result.diagnostics) {
-    std::string where = source + (d.where ? ":" + std::to_string(d.where) : "");
-    fprintf(io.err, "%s: %s%s\n", where.c_str(), d.warning ? "warning: " : "",
-            d.text.c_str());
-  }
+  PrintDiagnostics(io, source, result.diagnostics);
   if (!result.ok) {
     PrintError(io, "nothing written to " + output);
     return kExitRefused;

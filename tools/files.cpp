@@ -47,20 +47,16 @@ FileMeasurer::~FileMeasurer() {
   }
 }
 
-bool FileMeasurer::Measure(const std::string& path, FileFacts* facts) {
-  FILE* file = host::OpenFile(path, "rb");
-  if (!file) return false;
+bool FileMeasurer::Measure(const BlockReader& read, FileFacts* facts) {
   *facts = FileFacts();
-  size_t got;
-  while ((got = fread(buffer_.data(), 1, buffer_.size(), file)) > 0) {
-    facts->crc = Crc32(facts->crc, buffer_.data(), got);
-    facts->bytes += got;
-    done_ += got;
+  long long got;
+  while ((got = read(reinterpret_cast<char*>(buffer_.data()), buffer_.size())) > 0) {
+    facts->crc = Crc32(facts->crc, buffer_.data(), static_cast<size_t>(got));
+    facts->bytes += static_cast<unsigned long long>(got);
+    done_ += static_cast<unsigned long long>(got);
     Draw();
   }
-  bool ok = !ferror(file);
-  fclose(file);
-  return ok;
+  return got == 0;
 }
 
 void FileMeasurer::Draw() {

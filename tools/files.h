@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/media_source.h"
+
 bool ReadWholeFile(const std::string& path, std::string* bytes);
 // Writes `bytes` to `path`; a partly written file is removed again.
 bool WriteWholeFile(const std::string& path, const std::string& bytes);
@@ -23,8 +25,8 @@ class FileMeasurer {
   // (when it is one and the total is large).
   FileMeasurer(FILE* terminal, unsigned long long total);
   ~FileMeasurer();
-  // Reads the file at `path`; false when it cannot be read.
-  bool Measure(const std::string& path, FileFacts* facts);
+  // Reads a file through `read`; false when it cannot be read.
+  bool Measure(const BlockReader& read, FileFacts* facts);
 
  private:
   void Draw();

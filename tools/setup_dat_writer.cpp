@@ -20,8 +20,6 @@ std::string Quoted(const std::string& cp932) { return "\"" + Shown(cp932) + "\""
 struct FillJob {
   ScriptEntry* group;
   size_t item;
-  std::string path;
-  unsigned long long bytes;
 };
 
 // Entries without '=' get "=size=checksum" from their files when media
@@ -31,6 +29,7 @@ void FillGroupEntries(ScriptEntries* entries, const MediaFolders& media,
                       FILE* progress, Diagnostics* out) {
   std::map<ScriptEntry*, std::vector<GroupItem>> groups;
   std::vector<FillJob> jobs;
+  std::vector<MediumPath> files;
   unsigned long long total = 0;
   for (const std::string& name : NamedGroups(*entries)) {
     ScriptEntry* group = FindEntry(*entries, name);
@@ -52,31 +51,41 @@ void FillGroupEntries(ScriptEntries* entries, const MediaFolders& media,
         }
         continue;
       }
-      std::string path, why;
-      unsigned long long bytes = 0;
-      if (!media.Locate(item, &path, &why)) {
+      MediumPath file;
+      std::string why;
+      if (!media.Locate(item, &file, &why)) {
         AddError(out, group->where, where + why);
-      } else if (host::KindOf(path, &bytes) == host::PathKind::kMissing) {
-        AddError(out, group->where, where + "missing file " + path);
-      } else if (host::KindOf(path, &bytes) == host::PathKind::kFolder) {
-        AddError(out, group->where, where + path + " is a folder: write " +
-                                        Shown(item.text) + "=- for a folder entry");
+        continue;
+      }
+      const MediumSource& source = *media.Source(file.first);
+      MediumItem found = source.Find(file.second);
+      if (found.kind == host::PathKind::kMissing) {
+        AddError(out, group->where, where + "missing file " + source.Name(file.second));
+      } else if (found.kind == host::PathKind::kFolder) {
+        AddError(out, group->where, where + source.Name(file.second) +
+                                        " is a folder: write " + Shown(item.text) +
+                                        "=- for a folder entry");
       } else {
-        jobs.push_back({group, i, path, bytes});
-        total += bytes;
+        jobs.push_back({group, i});
+        files.push_back(file);
+        total += found.bytes;
       }
     }
   }
   if (HasErrors(*out)) return;
   FileMeasurer measurer(progress, total);
-  for (const FillJob& job : jobs) {
-    FileFacts facts;
-    if (!measurer.Measure(job.path, &facts)) {
-      AddError(out, job.group->where, "cannot read " + job.path);
+  std::vector<FileFacts> facts;
+  std::vector<bool> read;
+  media.Measure(files, measurer, &facts, &read);
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    const FillJob& job = jobs[i];
+    if (!read[i]) {
+      AddError(out, job.group->where,
+               "cannot read " + media.Source(files[i].first)->Name(files[i].second));
       continue;
     }
     groups[job.group][job.item].text +=
-        "=" + SizeField(facts.bytes) + "=" + ChecksumField(facts.crc);
+        "=" + SizeField(facts[i].bytes) + "=" + ChecksumField(facts[i].crc);
   }
   for (auto& [group, items] : groups) {
     group->text = KeyOf(*group) + ',' + JoinGroup(items);

@@ -17,7 +17,7 @@ const char kOverview[] =
     "\n"
     "Exit codes:\n"
     "  0  done (warnings may have been printed)\n"
-    "  1  build refused the source; nothing was written\n"
+    "  1  build or image refused the source; nothing was written\n"
     "  2  the command line is wrong\n"
     "  3  a file could not be read or written\n"
     "  4  the file given to dump or verify is damaged\n"
@@ -46,12 +46,34 @@ const char kBuildHelp[] =
     "Warnings (a reference to an unknown <NAME>, ...) do not stop the build.\n";
 
 const char kVerifyHelp[] =
-    "usage: setupdat verify setup.dat --media DIR ...\n"
+    "usage: setupdat verify setup.dat --media DIR|IMAGE ...\n"
     "\n"
     "Checks that every file entry of the groups that the install types name\n"
     "is on its medium with the size and the CRC-32 that the entry gives.\n"
-    "--media as for build. Every problem is printed; on a terminal a progress\n"
-    "bar shows while large media are read.\n";
+    "--media as for build, a folder or a disc image (an .iso that image made)\n"
+    "per medium. An image must also carry its MEDIA entry's label, and the\n"
+    "first one setup.exe and this setup.dat at its root. Every problem is\n"
+    "printed; on a terminal a progress bar shows while large media are read.\n";
+
+const char kImageHelp[] =
+    "usage: setupdat image SOURCE --media DIR ... -o OUTDIR [--setup-exe FILE]\n"
+    "                      [--capacity cd|dvd|dvd-dl|BYTES]\n"
+    "\n"
+    "Builds setup.dat from SOURCE as build does, then masters one ISO 9660\n"
+    "image per medium, OUTDIR/disc1.iso, disc2.iso, ... in the media's order:\n"
+    "Joliet names (as Windows shows them, Japanese included) and ISO level 1\n"
+    "names, the volume label from the medium's MEDIA entry. Each image holds\n"
+    "everything its --media folder holds; the first one also setup.exe (the\n"
+    "folder's own, or --setup-exe FILE) and the setup.dat built, at its root.\n"
+    "The files the installer reads come first, in the order it reads them.\n"
+    "  --capacity    the disc: cd (700 MB), dvd (4.7 GB, the default), dvd-dl\n"
+    "                (8.5 GB) or a number of bytes\n"
+    "Refused, with the line of the entry, and nothing written: a label that a\n"
+    "disc cannot hold (more than 16 characters, others than A-Z, 0-9 and _),\n"
+    "a file of 4 GiB or more, names that become one on the disc as Windows\n"
+    "reads it (letter case, characters the disc replaces), a name of more\n"
+    "than 64 characters or a path more than 7 deep, a medium larger than the\n"
+    "disc. Only the host build makes images.\n";
 
 const char kDumpHelp[] =
     "usage: setupdat dump FILE\n"
@@ -62,7 +84,7 @@ const char kDumpHelp[] =
     "does not fit the file's format is reported with its offset.\n";
 
 const char kSimulateHelp[] =
-    "usage: setupdat simulate setup.dat --media DIR ... [--type N]\n"
+    "usage: setupdat simulate setup.dat --media DIR|IMAGE ... [--type N]\n"
     "                         [--target DIR] [--uninstall]\n"
     "\n"
     "A dry run of the install on a simulated Windows; the publisher's folders\n"
@@ -72,7 +94,8 @@ const char kSimulateHelp[] =
     "has one, at its root. When the installer asks for another disc, the\n"
     "player puts in the one the prompt names, or cancels when no --media\n"
     "folder holds it; every other question is answered Yes or OK.\n"
-    "  --media DIR   a folder holding what a medium holds, as for build\n"
+    "  --media DIR   a folder holding what a medium holds, or its disc image,\n"
+    "                as for verify; a disc image shows its own label\n"
     "  --type N      the install type chosen (default 0, as the dialog opens)\n"
     "  --target DIR  the install folder, a Windows path such as C:\\Games\\X,\n"
     "                instead of the one the installer proposes\n"
@@ -98,9 +121,12 @@ const Command kCommands[] = {
     {"build", "  build SOURCE -o setup.dat [--media DIR ...]\n"
               "                 builds setup.dat from its source text\n",
      kBuildHelp, RunBuild},
-    {"verify", "  verify setup.dat --media DIR ...\n"
+    {"verify", "  verify setup.dat --media DIR|IMAGE ...\n"
                "                 checks the media against setup.dat\n",
      kVerifyHelp, RunVerify},
+    {"image", "  image SOURCE --media DIR ... -o OUTDIR [--setup-exe FILE] [--capacity C]\n"
+              "                 masters a disc image per medium\n",
+     kImageHelp, RunImage},
     {"dump", "  dump FILE      prints setup.dat as source text, or uinst.dat\n",
      kDumpHelp, RunDump},
     {"simulate", "  simulate setup.dat --media DIR ... [--type N] [--target DIR] [--uninstall]\n"

@@ -1,5 +1,7 @@
-// setupdat verify setup.dat --media DIR ...: every file entry of the groups
-// the install types name is on its medium, with its size and CRC-32.
+// setupdat verify setup.dat --media DIR|IMAGE ...: every file entry of the
+// groups the install types name is on its medium, with its size and CRC-32;
+// a disc image carries its medium's label, the first one setup.exe and
+// this setup.dat.
 #include "script/read_decimal.h"
 #include "tools/command_line.h"
 #include "tools/commands.h"
@@ -7,6 +9,7 @@
 #include "tools/group_entries.h"
 #include "tools/host.h"
 #include "tools/media_folders.h"
+#include "tools/media_source.h"
 #include "tools/text_codec.h"
 
 namespace {
@@ -14,8 +17,10 @@ namespace {
 struct Check {
   std::string where;  // "GROUP: entry "text": "
   GroupItem entry;
-  std::string path;
 };
+
+const char kScriptName[] = "setup.dat";
+const char kProgramName[] = "setup.exe";
 
 // What differs between the file and its entry; empty when nothing.
 std::string Difference(const GroupItem& entry, const FileFacts& facts) {
@@ -30,6 +35,42 @@ std::string Difference(const GroupItem& entry, const FileFacts& facts) {
     difference += "its CRC-32 is " + crc + ", the entry says " + Shown(entry.checksum);
   }
   return difference;
+}
+
+// What a disc image shows the installer besides the entries' files: the
+// label it is found by, and on the first disc setup.exe and this setup.dat
+// at the root.
+void CheckImages(const MediaFolders& media, const ScriptEntries& script,
+                 const std::string& setupDat, std::vector<std::string>* mismatches) {
+  for (size_t i = 0; media.Source(i); ++i) {
+    const MediumSource& source = *media.Source(i);
+    if (!source.IsImage()) continue;
+    const char medium = media.Media()[i];
+    const std::string label = Shown(MediumEntryOf(script, medium).label);
+    if (DiscNameKey(source.Label()) != DiscNameKey(label)) {
+      mismatches->push_back(source.Where() + ": labelled \"" + source.Label() + "\", MEDIA" +
+                            Shown(std::string(1, medium)) + " says \"" + label +
+                            "\": the installer would not find this disc");
+    }
+    if (i != 0) continue;
+    if (source.Find(kProgramName).kind != host::PathKind::kFile) {
+      mismatches->push_back("missing file " + source.Name(kProgramName));
+    }
+    std::string onDisc;
+    bool read = false;
+    std::string problem;
+    source.Read({kScriptName}, [&](const std::string&, const BlockReader& reader) {
+      char block[1 << 16];
+      long long got;
+      while ((got = reader(block, sizeof block)) > 0) onDisc.append(block, got);
+      read = got == 0;
+    }, &problem);
+    if (!read) {
+      mismatches->push_back("missing file " + source.Name(kScriptName));
+    } else if (onDisc != setupDat) {
+      mismatches->push_back(source.Name(kScriptName) + ": not the setup.dat verified");
+    }
+  }
 }
 
 }  // namespace
@@ -58,6 +99,7 @@ ExitCode RunVerify(const Args& args, const CommandIo& io) {
   std::vector<std::string> mismatches;
   auto report = [&](const std::string& text) { mismatches.push_back(text); };
   std::vector<Check> checks;
+  std::vector<MediumPath> files;
   unsigned long long total = 0;
   for (const std::string& name : NamedGroups(contents.entries)) {
     const ScriptEntry* group = FindEntry(contents.entries, name);
@@ -66,31 +108,40 @@ ExitCode RunVerify(const Args& args, const CommandIo& io) {
     for (size_t i = 0; i < items.size(); ++i) {
       const GroupItem& item = items[i];
       if (item.IsFolder() || (item.text.empty() && i + 1 == items.size())) continue;
-      Check check{Shown(name) + ": entry \"" + Shown(item.text) + "\": ", item, ""};
+      Check check{Shown(name) + ": entry \"" + Shown(item.text) + "\": ", item};
       std::string why = GroupEntryProblem(item, contents.entries);
-      unsigned long long size = 0;
-      if (!why.empty() || !media.Locate(item, &check.path, &why)) {
+      MediumPath onMedium;
+      if (!why.empty() || !media.Locate(item, &onMedium, &why)) {
         report(check.where + why);
-      } else if (host::KindOf(check.path, &size) != host::PathKind::kFile) {
-        report(check.where + "missing file " + check.path);
+        continue;
+      }
+      const MediumSource& source = *media.Source(onMedium.first);
+      MediumItem found = source.Find(onMedium.second);
+      if (found.kind != host::PathKind::kFile) {
+        report(check.where + "missing file " + source.Name(onMedium.second));
       } else {
         checks.push_back(check);
-        total += size;
+        files.push_back(onMedium);
+        total += found.bytes;
       }
     }
   }
   {
     FileMeasurer measurer(io.err, total);
-    for (const Check& check : checks) {
-      FileFacts facts;
-      if (!measurer.Measure(check.path, &facts)) {
-        report(check.where + "cannot read " + check.path);
+    std::vector<FileFacts> facts;
+    std::vector<bool> read;
+    media.Measure(files, measurer, &facts, &read);
+    for (size_t i = 0; i < checks.size(); ++i) {
+      const std::string path = media.Source(files[i].first)->Name(files[i].second);
+      if (!read[i]) {
+        report(checks[i].where + "cannot read " + path);
         continue;
       }
-      std::string difference = Difference(check.entry, facts);
-      if (!difference.empty()) report(check.where + check.path + ": " + difference);
+      std::string difference = Difference(checks[i].entry, facts[i]);
+      if (!difference.empty()) report(checks[i].where + path + ": " + difference);
     }
   }
+  CheckImages(media, contents.entries, bytes, &mismatches);
   for (const std::string& text : mismatches) {
     fprintf(io.err, "%s: %s\n", file.c_str(), text.c_str());
   }

@@ -212,8 +212,8 @@ ExitCode RunSimulate(const Args& args, const CommandIo& io) {
   const std::string file = parsed.positional[0];
   if (!ReadInputFile(io, file, &options.setupDat)) return kExitIo;
   for (const std::string& folder : options.media) {
-    if (host::KindOf(folder, nullptr) != host::PathKind::kFolder) {
-      PrintError(io, "simulate: no folder " + folder);
+    if (host::KindOf(folder, nullptr) == host::PathKind::kMissing) {
+      PrintError(io, "simulate: no folder or disc image " + folder);
       return kExitIo;
     }
   }
