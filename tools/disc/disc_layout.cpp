@@ -22,9 +22,10 @@ constexpr unsigned long long kSectorSize = 2048;
 constexpr unsigned long long kCdSectors = 360000;
 constexpr unsigned long long kDvdSectors = 2295104;
 constexpr unsigned long long kDvdDualSectors = 4171712;
-// Before the files: system area, volume descriptors, path tables and
-// directories of a small tree (checked again on the image made).
-constexpr unsigned long long kHeadSectors = 64;
+// Besides the files: system area, volume descriptors, path tables and the
+// directories of a small tree, and the 150 sectors of padding libarchive
+// ends an image with (the image made is measured again).
+constexpr unsigned long long kHeadSectors = 180;
 
 const char kScriptName[] = "setup.dat";
 const char kProgramName[] = "setup.exe";
