@@ -80,7 +80,10 @@ class ImageSource : public MediumSource {
       return false;
     }
     Archive a = OpenIso(Where(), problem);
-    if (!a) return false;
+    if (!a) {
+      *problem = "neither a folder nor a disc image: " + *problem;
+      return false;
+    }
     if (!ReadLabel(Where(), &label_)) {
       *problem = Where() + ": no ISO 9660 volume descriptor";
       return false;

@@ -118,6 +118,70 @@ std::vector<std::pair<std::string, size_t>> EntryFiles(const ScriptEntries& scri
   return files;
 }
 
+// The files of one disc in their order, each path once, at its first
+// place, with the line of the entry that names it (0 for none).
+class DiscFiller {
+ public:
+  DiscFiller(DiscPlan* plan, const MediumSource& source) : plan_(plan), source_(source) {}
+
+  // The first disc's setup.exe and setup.dat are the ones given, whatever
+  // the folder holds.
+  void PlaceGiven(const std::string& path, const std::string& bytes, long long modified) {
+    DiscFile file;
+    file.path = path;
+    file.bytes = bytes;
+    file.size = bytes.size();
+    file.modified = modified;
+    Place(file, 0);
+    passedOver_.insert(DiscNameKey(path));
+  }
+  void Place(const MediumItem& item, size_t where) {
+    DiscFile file;
+    file.path = item.path;
+    file.folder = item.kind == host::PathKind::kFolder;
+    file.size = item.bytes;
+    file.modified = item.modified;
+    file.source = &source_;
+    Place(file, where);
+  }
+  size_t LineOf(const std::string& path) const {
+    auto line = lines_.find(path);
+    return line == lines_.end() ? 0 : line->second;
+  }
+
+ private:
+  void Place(const DiscFile& file, size_t where) {
+    if (passedOver_.count(DiscNameKey(file.path)) || lines_.count(file.path)) return;
+    plan_->files.push_back(file);
+    lines_[file.path] = where;
+  }
+
+  DiscPlan* plan_;
+  const MediumSource& source_;
+  std::set<std::string> passedOver_;
+  std::map<std::string, size_t> lines_;
+};
+
+// What of the plan's files a disc cannot carry; adds up its sectors.
+void CheckFiles(DiscPlan* plan, const DiscFiller& filler, const std::string& disc,
+                Diagnostics* out) {
+  std::map<std::string, std::string> stored;  // the stored name's key -> path
+  for (const DiscFile& file : plan->files) {
+    size_t where = filler.LineOf(file.path);
+    std::string why = NameProblem(file);
+    if (why.empty() && file.size >= kFileSizeLimit) {
+      why = std::to_string(file.size) + " bytes; a disc holds files below 4 GiB";
+    }
+    auto other = stored.emplace(StoredKey(file.path), file.path);
+    if (why.empty() && !other.second) {
+      why = "one name with " + other.first->second + " on the disc as Windows reads it";
+      where = std::max(where, filler.LineOf(other.first->second));
+    }
+    if (!why.empty()) AddError(out, where, disc + ": " + file.path + ": " + why);
+    plan->sectors += Sectors(file.size);
+  }
+}
+
 }  // namespace
 
 bool ParseCapacity(const std::string& text, unsigned long long* bytes) {
@@ -177,49 +241,20 @@ std::vector<DiscPlan> PlanDiscs(const ScriptEntries& script, const MediaFolders&
       byPath[item.path] = &item;
       byKey.emplace(DiscNameKey(item.path), &item);
     }
-
-    // Each path once, at its first place; the first disc's setup.exe and
-    // setup.dat are the ones given, whatever the folder holds.
-    std::set<std::string> placed, passedOver;
-    std::map<std::string, size_t> lines;  // path -> the line of its entry
-    auto place = [&](const DiscFile& file, size_t where) {
-      if (passedOver.count(DiscNameKey(file.path)) || !placed.insert(file.path).second) return;
-      plan.files.push_back(file);
-      lines[file.path] = where;
-    };
-    auto fromFolder = [&](const MediumItem& item) {
-      DiscFile file;
-      file.path = item.path;
-      file.folder = item.kind == host::PathKind::kFolder;
-      file.size = item.bytes;
-      file.modified = item.modified;
-      file.source = &source;
-      return file;
-    };
+    DiscFiller filler(&plan, source);
     if (index == 0) {
-      DiscFile program, dat;
-      program.path = kProgramName;
       auto own = byKey.find(DiscNameKey(kProgramName));
       if (options.setupExeGiven) {
-        program.bytes = options.setupExe;
-        program.size = program.bytes.size();
-        program.modified = options.now;
-        place(program, 0);
-        passedOver.insert(DiscNameKey(kProgramName));
+        filler.PlaceGiven(kProgramName, options.setupExe, options.now);
       } else if (own != byKey.end()) {
-        place(fromFolder(*own->second), 0);
+        filler.Place(*own->second, 0);
       } else {
         AddError(out, 0, disc + ": no setup.exe at its root: put it there or give --setup-exe");
       }
       if (byKey.count(DiscNameKey(kScriptName))) {
         AddWarning(out, 0, disc + ": its setup.dat is replaced by the one built from the source");
       }
-      dat.path = kScriptName;
-      dat.bytes = options.setupDat;
-      dat.size = dat.bytes.size();
-      dat.modified = options.now;
-      place(dat, 0);
-      passedOver.insert(DiscNameKey(kScriptName));
+      filler.PlaceGiven(kScriptName, options.setupDat, options.now);
     }
     for (const auto& [path, where] : EntryFiles(script, media, index)) {
       auto exact = byPath.find(path);
@@ -230,26 +265,11 @@ std::vector<DiscPlan> PlanDiscs(const ScriptEntries& script, const MediaFolders&
       if (!item || item->kind != host::PathKind::kFile) {
         AddError(out, where, disc + ": missing file " + source.Name(path));
       } else {
-        place(fromFolder(*item), where);
+        filler.Place(*item, where);
       }
     }
-    for (const MediumItem& item : items) place(fromFolder(item), 0);
-
-    std::map<std::string, std::string> stored;  // the stored name's key -> path
-    for (const DiscFile& file : plan.files) {
-      size_t where = lines[file.path];
-      std::string why = NameProblem(file);
-      if (why.empty() && file.size >= kFileSizeLimit) {
-        why = std::to_string(file.size) + " bytes; a disc holds files below 4 GiB";
-      }
-      auto other = stored.emplace(StoredKey(file.path), file.path);
-      if (why.empty() && !other.second) {
-        why = "one name with " + other.first->second + " on the disc as Windows reads it";
-        where = std::max(where, lines[other.first->second]);
-      }
-      if (!why.empty()) AddError(out, where, disc + ": " + file.path + ": " + why);
-      plan.sectors += Sectors(file.size);
-    }
+    for (const MediumItem& item : items) filler.Place(item, 0);
+    CheckFiles(&plan, filler, disc, out);
     if (SectorBytes(plan.sectors + kHeadSectors) > options.capacity) {
       AddError(out, entry.where, key + ": " + disc + " needs at least " +
                                      std::to_string(SectorBytes(plan.sectors + kHeadSectors)) +

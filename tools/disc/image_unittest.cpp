@@ -109,7 +109,8 @@ TEST(ImageTest, VerifyAndSimulateTakeTheImagesAndTellAWrongOne) {
       {{two, one}, kExitMismatch, "missing file " + two + ":game/a.txt"},
       {{folder.Path("other/disc1.iso"), two}, kExitMismatch,
        folder.Path("other/disc1.iso") + ":setup.dat: not the setup.dat verified"},
-      {{folder.Path("source.txt")}, kExitUsage, "source.txt: Unrecognized archive format"},
+      {{folder.Path("source.txt")}, kExitUsage,
+       "neither a folder nor a disc image: " + folder.Path("source.txt") + ": Unrecognized"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"verify", folder.Path("setup.dat")};
