@@ -6,7 +6,8 @@
 // a file name (code page 932, as the seeds are) and its bytes, a name and
 // its bytes, ... An undamaged image
 // that was written opens again with the label it was given and every file;
-// a damaged one opens or is refused, and what it lists can be read.
+// a damaged one opens or is refused, and what it lists can be read. The
+// files go through image's checks first, as on the command line.
 #include <unistd.h>
 
 #include <sstream>
@@ -62,6 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     file.size = file.bytes.size();
     plan.files.push_back(file);
   }
+  // What image refuses never reaches the writer (libarchive 3.6 overflows a
+  // buffer making two short Joliet names unique).
+  Diagnostics refused;
+  CheckDiscFiles(&plan, "disc", &refused);
+  if (HasErrors(refused)) return 0;
   FileMeasurer progress(nullptr, 0);
   std::string problem;
   bool written = WriteDiscImage(plan, path, progress, &problem);

@@ -119,7 +119,7 @@ std::vector<std::pair<std::string, size_t>> EntryFiles(const ScriptEntries& scri
 }
 
 // The files of one disc in their order, each path once, at its first
-// place, with the line of the entry that names it (0 for none).
+// place.
 class DiscFiller {
  public:
   DiscFiller(DiscPlan* plan, const MediumSource& source) : plan_(plan), source_(source) {}
@@ -132,7 +132,7 @@ class DiscFiller {
     file.bytes = bytes;
     file.size = bytes.size();
     file.modified = modified;
-    Place(file, 0);
+    Place(file);
     passedOver_.insert(DiscNameKey(path));
   }
   void Place(const MediumItem& item, size_t where) {
@@ -142,45 +142,20 @@ class DiscFiller {
     file.size = item.bytes;
     file.modified = item.modified;
     file.source = &source_;
-    Place(file, where);
-  }
-  size_t LineOf(const std::string& path) const {
-    auto line = lines_.find(path);
-    return line == lines_.end() ? 0 : line->second;
+    file.where = where;
+    Place(file);
   }
 
  private:
-  void Place(const DiscFile& file, size_t where) {
-    if (passedOver_.count(DiscNameKey(file.path)) || lines_.count(file.path)) return;
+  void Place(const DiscFile& file) {
+    if (passedOver_.count(DiscNameKey(file.path)) || !placed_.insert(file.path).second) return;
     plan_->files.push_back(file);
-    lines_[file.path] = where;
   }
 
   DiscPlan* plan_;
   const MediumSource& source_;
-  std::set<std::string> passedOver_;
-  std::map<std::string, size_t> lines_;
+  std::set<std::string> passedOver_, placed_;
 };
-
-// What of the plan's files a disc cannot carry; adds up its sectors.
-void CheckFiles(DiscPlan* plan, const DiscFiller& filler, const std::string& disc,
-                Diagnostics* out) {
-  std::map<std::string, std::string> stored;  // the stored name's key -> path
-  for (const DiscFile& file : plan->files) {
-    size_t where = filler.LineOf(file.path);
-    std::string why = NameProblem(file);
-    if (why.empty() && file.size >= kFileSizeLimit) {
-      why = std::to_string(file.size) + " bytes; a disc holds files below 4 GiB";
-    }
-    auto other = stored.emplace(StoredKey(file.path), file.path);
-    if (why.empty() && !other.second) {
-      why = "one name with " + other.first->second + " on the disc as Windows reads it";
-      where = std::max(where, filler.LineOf(other.first->second));
-    }
-    if (!why.empty()) AddError(out, where, disc + ": " + file.path + ": " + why);
-    plan->sectors += Sectors(file.size);
-  }
-}
 
 }  // namespace
 
@@ -201,6 +176,24 @@ bool ParseCapacity(const std::string& text, unsigned long long* bytes) {
 }
 
 unsigned long long SectorBytes(unsigned long long sectors) { return sectors * kSectorSize; }
+
+void CheckDiscFiles(DiscPlan* plan, const std::string& disc, Diagnostics* out) {
+  std::map<std::string, const DiscFile*> stored;  // the stored name's key -> file
+  for (const DiscFile& file : plan->files) {
+    size_t where = file.where;
+    std::string why = NameProblem(file);
+    if (why.empty() && file.size >= kFileSizeLimit) {
+      why = std::to_string(file.size) + " bytes; a disc holds files below 4 GiB";
+    }
+    auto other = stored.emplace(StoredKey(file.path), &file);
+    if (why.empty() && !other.second) {
+      why = "one name with " + other.first->second->path + " on the disc as Windows reads it";
+      where = std::max(where, other.first->second->where);
+    }
+    if (!why.empty()) AddError(out, where, disc + ": " + file.path + ": " + why);
+    plan->sectors += Sectors(file.size);
+  }
+}
 
 std::vector<DiscPlan> PlanDiscs(const ScriptEntries& script, const MediaFolders& media,
                                 const DiscOptions& options, Diagnostics* out) {
@@ -269,7 +262,7 @@ std::vector<DiscPlan> PlanDiscs(const ScriptEntries& script, const MediaFolders&
       }
     }
     for (const MediumItem& item : items) filler.Place(item, 0);
-    CheckFiles(&plan, filler, disc, out);
+    CheckDiscFiles(&plan, disc, out);
     if (SectorBytes(plan.sectors + kHeadSectors) > options.capacity) {
       AddError(out, entry.where, key + ": " + disc + " needs at least " +
                                      std::to_string(SectorBytes(plan.sectors + kHeadSectors)) +

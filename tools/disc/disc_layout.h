@@ -21,6 +21,7 @@ struct DiscFile {
   // Its bytes: `bytes` when `source` is null, else `source`'s file at `path`.
   const MediumSource* source = nullptr;
   std::string bytes;
+  size_t where = 0;  // the line of the entry that names it, 0 for none
 };
 
 struct DiscPlan {
@@ -47,6 +48,10 @@ bool ParseCapacity(const std::string& text, unsigned long long* bytes);
 // with the line of its entry where it has one.
 std::vector<DiscPlan> PlanDiscs(const ScriptEntries& script, const MediaFolders& media,
                                 const DiscOptions& options, Diagnostics* diagnostics);
+
+// Adds to `diagnostics` what of the plan's files a disc cannot carry (each
+// reported as "`disc`: path: why"), and adds up their sectors.
+void CheckDiscFiles(DiscPlan* plan, const std::string& disc, Diagnostics* diagnostics);
 
 // The bytes an image of `sectors` takes, 2048 each.
 unsigned long long SectorBytes(unsigned long long sectors);

@@ -63,6 +63,11 @@ bool WriteData(archive* a, const DiscFile& file, FileMeasurer& progress, std::st
 
 bool Write(const DiscPlan& plan, const std::string& path, FileMeasurer& progress,
            std::string* problem) {
+  // libarchive (3.6) reads past an empty volume-id; a plan always has one.
+  if (plan.label.empty()) {
+    *problem = path + ": no volume label";
+    return false;
+  }
   std::unique_ptr<archive, WriterDeleter> a(archive_write_new());
   auto failed = [&]() {
     *problem = path + ": " + (archive_error_string(a.get()) ? archive_error_string(a.get()) : "");
