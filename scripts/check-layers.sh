@@ -24,7 +24,7 @@ declare -A allowed=(
   [tools/simulate]="tools script base install removal environment/start_checks.h ui/options_dialog.h platform/platform.h platform/sim"
   [tests/support]="driver environment ui removal install script base platform resources"
   [tests/reliability]="tests/support driver environment ui removal install script base platform resources"
-  [fuzz]="tests/support driver environment ui removal install script base platform resources"
+  [fuzz]="tests/support tools driver environment ui removal install script base platform resources"
   [tests/e2e]=""
   [tests/wine]="tests/support platform base"
 )
