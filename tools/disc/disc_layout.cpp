@@ -198,6 +198,13 @@ void CheckDiscFiles(DiscPlan* plan, const std::string& disc, Diagnostics* out) {
 std::vector<DiscPlan> PlanDiscs(const ScriptEntries& script, const MediaFolders& media,
                                 const DiscOptions& options, Diagnostics* out) {
   std::vector<DiscPlan> plans;
+  if (!media.Source(media.Media().size() - 1)) {
+    size_t folders = 0;
+    while (media.Source(folders)) ++folders;
+    AddError(out, 0, "a --media folder for each of the script's " +
+                         std::to_string(media.Media().size()) + " media, not " +
+                         std::to_string(folders) + ": a release is all its discs");
+  }
   std::map<std::string, std::string> labels;  // key -> the MEDIA entry that has it
   for (size_t index = 0; media.Source(index); ++index) {
     const MediumSource& source = *media.Source(index);

@@ -66,6 +66,8 @@ TEST(ImageTest, RefusesWhatADiscCannotCarryWithItsLine) {
        "1/2/3/4/5/6/7/8: 8 levels deep; a disc holds 7 below its root"},
       {kScript, {}, 0, {"--capacity", "300000"}, ":3: MEDIA0: disc 1 (",
        " needs at least 374784 bytes; the disc holds 300000"},
+      {kScript + "MEDIA2,e,D3\n", {}, 0, {}, ": ",
+       "a --media folder for each of the script's 3 media, not 2: a release is all its discs"},
       {kScript, {}, 0, {"--capacity", "cd"}, "", ""},
   };
   for (const Case& c : cases) {
