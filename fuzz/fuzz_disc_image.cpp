@@ -52,6 +52,9 @@ void Damage(const std::string& path, const std::string& damage) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") +
                                   "/fuzz-disc-" + std::to_string(getpid()) + ".iso";
+  // The fuzzer may end the run inside an input.
+  static const int removedAtExit = atexit([] { host::RemoveFile(path); });
+  (void)removedAtExit;
   std::vector<std::string> fields = Fields(data, size);
   if (fields.size() < 2) return 0;
   DiscPlan plan;
