@@ -24,7 +24,7 @@ declare -A allowed=(
   [tools/simulate]="tools script base driver/setup_main.h driver/temp_copy.h resources/resource_ids.h platform/platform.h platform/sim tests/support/dialog_templates.h"
   [tests/support]="driver environment ui removal install script base platform resources"
   [tests/reliability]="tests/support driver environment ui removal install script base platform resources"
-  [fuzz]="tests/support driver environment ui removal install script base platform resources"
+  [fuzz]="tests/support tools driver environment ui removal install script base platform resources"
   [tests/e2e]=""
   [tests/wine]="tests/support platform base"
 )

@@ -1,12 +1,15 @@
 #!/bin/bash
 # Installs what the builds and tests need on a Debian 12 machine, as root.
-# Does nothing (quickly) when everything is already there.
+# Does nothing (quickly) when everything is already there. setupdat links
+# libarchive (BSD-2-Clause) for disc images; xorriso (GPL) is only run by the
+# tests, as the reader of those images that is not their writer.
 set -euo pipefail
 
 packages=(
   cmake ninja-build g++ libgtest-dev clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-win32 g++-mingw-w64-i686-win32 binutils-mingw-w64
   wine wine64 xvfb xauth x11-utils imagemagick fonts-ipafont-gothic locales
+  libarchive-dev xorriso
 )
 
 missing=()

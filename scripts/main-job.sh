@@ -1,8 +1,9 @@
 #!/bin/bash
-# The main job: the bundled sample game's disc, built from sample/ (its
+# The main job: the bundled sample game's two discs, built from sample/ (its
 # setup.dat made by setupdat from sample/setup.txt, with the sizes and
-# checksums of the disc's files filled in), mounted as CD-ROM drive E: under
-# Wine; setup.exe installs the game from it with the full install type; then
+# checksums of the discs' files filled in), mounted as CD-ROM drives E: and
+# F: under Wine; setup.exe from E: goes on from its copy in TMP and installs
+# the game with the full install type, disc 2 found in F: by its label; then
 # the player's save file, and uinst.exe from the game's folder removes the
 # game again, save data included. Prints the transcript of every window
 # seen, saves a screenshot of the options dialog as
@@ -32,9 +33,9 @@ done
 dryrun=build/win64/e2e/main-job-dryrun.txt
 mkdir -p build/win64/e2e/dryrun
 build/native/tools/setupdat build sample/setup.txt -o build/win64/e2e/dryrun/setup.dat \
-    --media sample/media &&
+    --media sample/media --media sample/media2 &&
   build/native/tools/setupdat simulate build/win64/e2e/dryrun/setup.dat --media sample/media \
-    --type 1 --uninstall >"$dryrun"
+    --media sample/media2 --type 1 --uninstall >"$dryrun"
 dryrun_status=$?
 
 scenario=tests/e2e/scenarios/sample_game.txt
@@ -53,7 +54,8 @@ elapsed=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a 
 
 [ -f "$work/options.png" ] && cp "$work/options.png" "$screenshot"
 
-exit_line=$(grep -m1 ' setup exited with ' "$transcript" || true)
+# The second setup to end is the copy that installed.
+exit_line=$(grep ' setup exited with ' "$transcript" | sed -n 2p || true)
 code=$(sed -n 's/.* setup exited with \([0-9]*\).*/\1/p' <<<"$exit_line")
 # The second stopwatch: from "作成しますか？" answered to the closing message;
 # the fourth: from "はい" in the uninstall question to the closing message.
@@ -63,7 +65,8 @@ uninstall_time=$(grep '^  stopwatch ' "$transcript" | sed -n '4s/^  stopwatch //
 echo
 echo "== main job report"
 echo "media:        sample/media with setup.dat from sample/setup.txt and build/win64/setup.exe,"
-echo "              as CD-ROM E: labelled SAMPLE_DISC1; install type 最大"
+echo "              as CD-ROM E: labelled SAMPLE_DISC1, sample/media2 as F: labelled"
+echo "              SAMPLE_DISC2; install type 最大"
 echo "windows:"
 grep '^window ' "$transcript" | sed 's/^window [0-9A-Fa-f]* pid=[0-9]* /  /' | uniq
 echo "installed:    C:\\Program Files\\Torvane\\サンプルゲーム"
@@ -79,8 +82,11 @@ sed -n 's/^> expect-contains .*\/\([^/]*\.url\)" \(URL=.*\)$/  \1\n    \2/p' "$t
 echo "dry run:      $(sed -n 's/^result: //p' "$dryrun" 2>/dev/null) (setupdat simulate, exit $dryrun_status; $root/$dryrun)"
 echo "exit code:    ${code:-none (setup did not end as expected)}"
 echo "install time: ${install_time:-unknown}"
+command_lines=$(sed -n 's/^  command line "\(.*\)"$/\1/p' "$transcript" | sed 's/\\"/"/g; s/\\\\/\\/g; s/^/              /')
+echo "install:      setup.exe from E: handed over to its copy (two discs):"
+sed -n 1p <<<"$command_lines"
 echo "uninstall:    uinst.exe from the game's folder handed over to its copy:"
-sed -n 's/^  command line "\(.*\)"$/\1/p' "$transcript" | sed 's/\\"/"/g; s/\\\\/\\/g; s/^/              /'
+sed -n 2p <<<"$command_lines"
 echo "              save data box ticked; closing message: $(grep -A1 '^> expect-text アンインストール' "$transcript" | sed -n '1s/^> expect-text //p')"
 echo "uninstall time: ${uninstall_time:-unknown}"
 echo "left behind (the prefix against its state before the install):"

@@ -10,13 +10,10 @@
 #include "tools/commands.h"
 #include "tools/files.h"
 #include "tools/group_entries.h"
+#include "tools/media_folders.h"
 #include "tools/setup_dat_writer.h"
 #include "tools/text_codec.h"
 
-namespace {
-
-// "SOURCE:LINE:COLUMN: warning: text", sorted by line; a hint goes after
-// the first diagnostic that carries it and is not said again.
 void PrintDiagnostics(const CommandIo& io, const std::string& source, Diagnostics diagnostics,
                       bool quiet) {
   std::stable_sort(diagnostics.begin(), diagnostics.end(),
@@ -34,6 +31,8 @@ void PrintDiagnostics(const CommandIo& io, const std::string& source, Diagnostic
     fprintf(io.err, "%s: %s%s\n", where.c_str(), d.warning ? "warning: " : "", text.c_str());
   }
 }
+
+namespace {
 
 // What went into setup.dat: its version, install types, groups, and the
 // files and folders with the KiB each medium holds.
@@ -75,8 +74,8 @@ void PrintSummary(FILE* out, const std::string& output, const SetupDatResult& re
   }
   fprintf(out, "  folders: %zu\n", folders);
   for (const auto& [medium, tally] : media) {
-    const ScriptEntry* entry = FindEntry(entries, "MEDIA" + std::string(1, medium));
-    std::string label = entry ? " (" + Shown(ValueOf(*entry).substr(0, ValueOf(*entry).find(','))) + ")" : "";
+    const MediumEntry entry = MediumEntryOf(entries, medium);
+    std::string label = entry.present ? " (" + Shown(entry.name) + ")" : "";
     fprintf(out, "  medium %s%s: %zu file%s, %s KiB\n", Shown(std::string(1, medium)).c_str(),
             label.c_str(), tally.first, tally.first == 1 ? "" : "s",
             std::to_string(tally.second).c_str());
@@ -84,6 +83,16 @@ void PrintSummary(FILE* out, const std::string& output, const SetupDatResult& re
 }
 
 }  // namespace
+
+void PrintDiagnostics(const CommandIo& io, const std::string& source, Diagnostics diagnostics) {
+  std::stable_sort(diagnostics.begin(), diagnostics.end(),
+                   [](const Diagnostic& a, const Diagnostic& b) { return a.where < b.where; });
+  for (const Diagnostic& d : diagnostics) {
+    std::string where = source + (d.where ? ":" + std::to_string(d.where) : "");
+    fprintf(io.err, "%s: %s%s\n", where.c_str(), d.warning ? "warning: " : "",
+            d.text.c_str());
+  }
+}
 
 ExitCode RunBuild(const Args& args, const CommandIo& io) {
   ParsedArgs parsed;

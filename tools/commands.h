@@ -10,6 +10,7 @@
 
 #include "tools/dat_readers.h"
 #include "tools/exit_codes.h"
+#include "tools/script_entries.h"
 
 struct CommandIo {
   FILE* out;
@@ -22,6 +23,7 @@ ExitCode RunBuild(const Args& args, const CommandIo& io);
 ExitCode RunVerify(const Args& args, const CommandIo& io);
 ExitCode RunDump(const Args& args, const CommandIo& io);
 ExitCode RunSimulate(const Args& args, const CommandIo& io);
+ExitCode RunImage(const Args& args, const CommandIo& io);
 
 // Everything setupdat prints of itself begins with its name.
 void PrintError(const CommandIo& io, const std::string& text);
@@ -32,6 +34,11 @@ bool ReadInputFile(const CommandIo& io, const std::string& path, std::string* by
 // its text in UTF-8. Returns what does not fit the format.
 std::vector<DatProblem> PrintLogRecords(const std::string& bytes,
                                         const std::string& indent, FILE* out);
+// "SOURCE:LINE:COLUMN: warning: text" (line and column where known),
+// sorted by line; a hint goes after the first diagnostic that carries it
+// and is not said again; `quiet` leaves the warnings out.
+void PrintDiagnostics(const CommandIo& io, const std::string& source, Diagnostics diagnostics,
+                      bool quiet);
 // "FILE: offset N: text", one line each.
 void PrintDatProblems(const CommandIo& io, const std::string& file,
                       const std::vector<DatProblem>& problems);

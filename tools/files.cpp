@@ -18,18 +18,13 @@ constexpr unsigned long long kMiB = 1ull << 20;
 
 }  // namespace
 
-namespace {
-
-// The system's reason for the failure that just happened.
-std::string Reason() { return errno ? strerror(errno) : "an input or output error"; }
-
-}  // namespace
+std::string SystemReason() { return errno ? strerror(errno) : "an input or output error"; }
 
 bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* why) {
   errno = 0;
   FILE* file = host::OpenFile(path, "rb");
   if (!file) {
-    *why = Reason();
+    *why = SystemReason();
     return false;
   }
   bytes->clear();
@@ -37,7 +32,7 @@ bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* why
   size_t got;
   while ((got = fread(block.data(), 1, block.size(), file)) > 0) bytes->append(block.data(), got);
   bool ok = !ferror(file);
-  if (!ok) *why = Reason();
+  if (!ok) *why = SystemReason();
   fclose(file);
   return ok;
 }
@@ -46,13 +41,13 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes, std::stri
   errno = 0;
   FILE* file = host::OpenFile(path, "wb");
   if (!file) {
-    *why = Reason();
+    *why = SystemReason();
     return false;
   }
   bool ok = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   ok = fclose(file) == 0 && ok;
   if (!ok) {
-    *why = Reason();
+    *why = SystemReason();
     host::RemoveFile(path);
   }
   return ok;
@@ -72,25 +67,16 @@ FileMeasurer::~FileMeasurer() {
   }
 }
 
-bool FileMeasurer::Measure(const std::string& path, FileFacts* facts, std::string* why) {
-  errno = 0;
-  FILE* file = host::OpenFile(path, "rb");
-  if (!file) {
-    *why = Reason();
-    return false;
-  }
+bool FileMeasurer::Measure(const BlockReader& read, FileFacts* facts, std::string* why) {
   *facts = FileFacts();
-  size_t got;
-  while ((got = fread(buffer_.data(), 1, buffer_.size(), file)) > 0) {
-    facts->crc = Crc32(facts->crc, buffer_.data(), got);
-    facts->bytes += got;
-    done_ += got;
+  long long got;
+  while ((got = read(reinterpret_cast<char*>(buffer_.data()), buffer_.size(), why)) > 0) {
+    facts->crc = Crc32(facts->crc, buffer_.data(), static_cast<size_t>(got));
+    facts->bytes += static_cast<unsigned long long>(got);
+    done_ += static_cast<unsigned long long>(got);
     Draw();
   }
-  bool ok = !ferror(file);
-  if (!ok) *why = Reason();
-  fclose(file);
-  return ok;
+  return got == 0;
 }
 
 void FileMeasurer::Draw() {

@@ -8,7 +8,13 @@
 #include <string>
 #include <vector>
 
-// False with the system's reason in `why` ("No such file or directory").
+#include "tools/media_source.h"
+
+// The system's reason for the failure that just happened ("No such file
+// or directory").
+std::string SystemReason();
+
+// False with the system's reason in `why`.
 bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* why);
 // Writes `bytes` to `path`; a partly written file is removed again, and
 // `why` holds the system's reason.
@@ -26,9 +32,9 @@ class FileMeasurer {
   // each tenth of the way when it is no terminal.
   FileMeasurer(FILE* stream, unsigned long long total, bool lines = false);
   ~FileMeasurer();
-  // Reads the file at `path`; false with the system's reason when it
+  // Reads a file through `read`; false with the reader's reason when it
   // cannot be read.
-  bool Measure(const std::string& path, FileFacts* facts, std::string* why);
+  bool Measure(const BlockReader& read, FileFacts* facts, std::string* why);
 
  private:
   void Draw();

@@ -22,8 +22,6 @@ std::string Quoted(const std::string& cp932) { return "\"" + Shown(cp932) + "\""
 struct FillJob {
   ScriptEntry* group;
   size_t item;
-  std::string path;
-  unsigned long long bytes;
 };
 
 // Whether the line has an error already: its entry may hold stand-ins.
@@ -41,6 +39,7 @@ void FillGroupEntries(ScriptEntries* entries, const MediaFolders& media,
   Diagnostics* out = &result->diagnostics;
   std::map<ScriptEntry*, std::vector<GroupItem>> groups;
   std::vector<FillJob> jobs;
+  std::vector<MediumPath> files;
   unsigned long long total = 0;
   for (const std::string& name : NamedGroups(*entries)) {
     ScriptEntry* group = FindEntry(*entries, name);
@@ -49,13 +48,19 @@ void FillGroupEntries(ScriptEntries* entries, const MediaFolders& media,
     for (size_t i = 0; i < items.size(); ++i) {
       const GroupItem& item = items[i];
       const std::string where = Shown(name) + ": entry " + Quoted(item.text) + ": ";
-      std::string path, why;
-      unsigned long long bytes = 0;
-      bool located = media.HasFolders() && !item.IsFolder() && !item.text.empty() &&
-                     media.Locate(item, &path, &why) &&
-                     host::KindOf(path, &bytes) == host::PathKind::kFile;
-      if (located && !DiscFileProblem(bytes).empty()) {
-        AddWarning(out, group->where, where + path + " has " + DiscFileProblem(bytes),
+      MediumPath file;
+      std::string why;
+      const MediumSource* source = nullptr;
+      MediumItem found;
+      if (media.HasFolders() && !item.IsFolder() && !item.text.empty() &&
+          media.Locate(item, &file, &why)) {
+        source = media.Source(file.first);
+        found = source->Find(file.second);
+      }
+      const std::string path = source ? source->Name(file.second) : std::string();
+      bool located = found.kind == host::PathKind::kFile;
+      if (located && !DiscFileProblem(found.bytes).empty()) {
+        AddWarning(out, group->where, where + path + " has " + DiscFileProblem(found.bytes),
                    "split it into pieces that append entries join at the target: "
                    "PIECE:+DESTINATION");
       }
@@ -74,11 +79,12 @@ void FillGroupEntries(ScriptEntries* entries, const MediaFolders& media,
         continue;
       }
       if (located) {
-        jobs.push_back({group, i, path, bytes});
-        total += bytes;
+        jobs.push_back({group, i});
+        files.push_back(file);
+        total += found.bytes;
       } else if (!why.empty()) {
         AddError(out, group->where, where + why);
-      } else if (host::KindOf(path, &bytes) == host::PathKind::kFolder) {
+      } else if (found.kind == host::PathKind::kFolder) {
         AddError(out, group->where, where + path + " is a folder: write " +
                                         Shown(item.text) + "=- for a folder entry");
       } else {
@@ -88,17 +94,21 @@ void FillGroupEntries(ScriptEntries* entries, const MediaFolders& media,
   }
   if (HasErrors(*out)) return;
   FileMeasurer measurer(options.progress, total, options.progressLines);
-  for (const FillJob& job : jobs) {
-    FileFacts facts;
-    std::string why;
-    if (!measurer.Measure(job.path, &facts, &why)) {
-      AddError(out, job.group->where, "cannot read " + job.path + ": " + why);
+  std::vector<FileFacts> facts;
+  std::vector<std::string> unread;
+  media.Measure(files, measurer, &facts, &unread);
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    const FillJob& job = jobs[i];
+    const std::string path = media.Source(files[i].first)->Name(files[i].second);
+    if (!unread[i].empty()) {
+      AddError(out, job.group->where, "cannot read " + path + ": " + unread[i]);
       continue;
     }
     GroupItem& item = groups[job.group][job.item];
-    const std::string filled = "=" + SizeField(facts.bytes) + "=" + ChecksumField(facts.crc);
+    const std::string filled =
+        "=" + SizeField(facts[i].bytes) + "=" + ChecksumField(facts[i].crc);
     result->filled.push_back(Shown(KeyOf(*job.group)) + ": " + Shown(item.text) + filled +
-                             "  (" + job.path + ", " + std::to_string(facts.bytes) + " bytes)");
+                             "  (" + path + ", " + std::to_string(facts[i].bytes) + " bytes)");
     item.text += filled;
   }
   for (auto& [group, items] : groups) {

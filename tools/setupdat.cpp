@@ -19,17 +19,17 @@ const char kOverview[] =
     "\n"
     "Exit codes:\n"
     "  0  done (warnings may have been printed)\n"
-    "  1  build refused the source; nothing was written\n"
+    "  1  build or image refused the source; nothing was written\n"
     "  2  the command line is wrong\n"
     "  3  a file or folder could not be read or written\n"
     "  4  the file given to dump or verify is damaged\n"
     "  5  verify found a file missing or unlike its entry\n"
     "  6  simulate: the install would not finish\n"
-    "  7  --strict: there were warnings (build wrote nothing)\n"
+    "  7  --strict: there were warnings (build and image wrote nothing)\n"
     "Errors and warnings go to standard error.\n";
 
 const char kBuildHelp[] =
-    "usage: setupdat build SOURCE -o setup.dat [--media DIR ...] [--strict]\n"
+    "usage: setupdat build SOURCE -o setup.dat [--media DIR|IMAGE ...] [--strict]\n"
     "                      [-q] [-v] [--progress]\n"
     "\n"
     "SOURCE is UTF-8 text, one KEY,VALUE entry a line in the order they go\n"
@@ -41,10 +41,10 @@ const char kBuildHelp[] =
     "A file entry of a group written without \"=\" (a.bin, or\n"
     "1:pack\\b.dat:data\\b.dat) gets its size in KiB and its CRC-32 from the\n"
     "file on its medium:\n"
-    "  --media DIR  a folder holding what a medium holds; one per medium, in\n"
-    "               the order 0, then each MEDIAx of the script by x. Files\n"
-    "               of medium 0 are looked up under INSTFROM, the others at\n"
-    "               the root, as the installer does.\n"
+    "  --media DIR  a folder holding what a medium holds, or its disc image;\n"
+    "               one per medium, in the order 0, then each MEDIAx of the\n"
+    "               script by x. Files of medium 0 are looked up under\n"
+    "               INSTFROM, the others at the root, as the installer does.\n"
     "Without --media only the last entry of a group may go without \"=\".\n"
     "  -o -         write setup.dat to standard output\n"
     "  --strict     warnings count as errors: nothing is written, exit code 7\n"
@@ -65,15 +65,41 @@ const char kBuildHelp[] =
     "groups, folders and each medium's files and KiB.\n";
 
 const char kVerifyHelp[] =
-    "usage: setupdat verify setup.dat --media DIR ... [--strict] [-q] [-v]\n"
-    "                       [--progress]\n"
+    "usage: setupdat verify setup.dat --media DIR|IMAGE ... [--strict] [-q]\n"
+    "                       [-v] [--progress]\n"
     "\n"
     "Checks that every file entry of the groups that the install types name\n"
     "is on its medium with the size and the CRC-32 that the entry gives.\n"
-    "--media as for build. Every problem is printed; on a terminal a progress\n"
-    "bar shows while large media are read, elsewhere --progress prints a line\n"
-    "at each tenth. -v lists each file found right, -q prints problems only,\n"
-    "--strict fails on warnings (a file over 4 GiB - 1 for a disc).\n";
+    "--media as for build: a folder or a disc image (an .iso that image made)\n"
+    "per medium. An image must also carry its MEDIA entry's label, and the\n"
+    "first one setup.exe and this setup.dat at its root. Every problem is\n"
+    "printed; on a terminal a progress bar shows while large media are read,\n"
+    "elsewhere --progress prints a line at each tenth. -v lists each file\n"
+    "found right, -q prints problems only, --strict fails on warnings (a file\n"
+    "over 4 GiB - 1 for a disc).\n";
+
+const char kImageHelp[] =
+    "usage: setupdat image SOURCE --media DIR ... -o OUTDIR [--setup-exe FILE]\n"
+    "                      [--capacity cd|dvd|dvd-dl|BYTES] [--strict] [-q]\n"
+    "                      [--progress]\n"
+    "\n"
+    "Builds setup.dat from SOURCE as build does, then masters one ISO 9660\n"
+    "image per medium, OUTDIR/disc1.iso, disc2.iso, ... in the media's order:\n"
+    "Joliet names (as Windows shows them, Japanese included) and ISO level 1\n"
+    "names, the volume label from the medium's MEDIA entry. Each image holds\n"
+    "everything its --media folder holds; the first one also setup.exe (the\n"
+    "folder's own, or --setup-exe FILE) and the setup.dat built, at its root.\n"
+    "The files the installer reads come first, in the order it reads them.\n"
+    "  --capacity    the disc: cd (700 MB), dvd (4.7 GB, the default), dvd-dl\n"
+    "                (8.5 GB) or a number of bytes\n"
+    "  --strict, -q, --progress  as for build; -q also leaves out the list of\n"
+    "                the images written\n"
+    "Refused, with the line of the entry, and nothing written: what build\n"
+    "refuses, a label that a disc cannot hold (more than 16 characters,\n"
+    "others than A-Z, 0-9 and _), a file of 4 GiB or more, names that become\n"
+    "one on the disc as Windows reads it (letter case, characters the disc\n"
+    "replaces), a name of more than 64 characters or a path more than 7\n"
+    "deep, a medium larger than the disc. Only the host build makes images.\n";
 
 const char kDumpHelp[] =
     "usage: setupdat dump FILE\n"
@@ -84,20 +110,21 @@ const char kDumpHelp[] =
     "does not fit the file's format is reported with its offset.\n";
 
 const char kSimulateHelp[] =
-    "usage: setupdat simulate setup.dat --media DIR ... [--type N]\n"
+    "usage: setupdat simulate setup.dat --media DIR|IMAGE ... [--type N]\n"
     "                         [--target DIR] [--uninstall] [--no-launch]\n"
     "\n"
     "A dry run on a simulated Windows: the installer's own setup road runs\n"
     "from the start of setup.exe to its exit code, answered by a scripted\n"
-    "player; the publisher's folders are only read. The machine has a fixed\n"
-    "drive C: and one CD-ROM drive E:, which holds a copy of the first medium\n"
-    "with setup.dat, and setup.exe when the medium has one, at its root. The\n"
-    "administrator \"setup\" runs the installer; the player \"Player\" sits at\n"
-    "the desktop, and his folders and registry hive take what is his. The\n"
-    "player answers every question Yes and every notice OK, chooses the\n"
-    "install type in the options dialog, and puts in the disc a prompt names\n"
-    "(or cancels when no --media folder holds it).\n"
-    "  --media DIR   a folder holding what a medium holds, as for build\n"
+    "player; the publisher's folders and images are only read. The machine\n"
+    "has a fixed drive C: and one CD-ROM drive E:, which holds a copy of the\n"
+    "first medium with setup.dat, and setup.exe when the medium has one, at\n"
+    "its root. The administrator \"setup\" runs the installer; the player\n"
+    "\"Player\" sits at the desktop, and his folders and registry hive take\n"
+    "what is his. The player answers every question Yes and every notice OK,\n"
+    "chooses the install type in the options dialog, and puts in the disc a\n"
+    "prompt names (or cancels when no --media folder or image holds it).\n"
+    "  --media DIR   a folder holding what a medium holds, or its disc image,\n"
+    "                as for verify; a disc image shows its own label\n"
     "  --type N      the install type chosen, one the options dialog offers\n"
     "                (default 0, as the dialog opens)\n"
     "  --target DIR  what the player types into the dialog's folder box, a\n"
@@ -125,15 +152,19 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"build", "  build SOURCE -o setup.dat [--media DIR ...] [--strict] [-q] [-v]\n"
+    {"build", "  build SOURCE -o setup.dat [--media DIR|IMAGE ...] [--strict] [-q] [-v]\n"
               "                 builds setup.dat from its source text\n",
      kBuildHelp, RunBuild},
-    {"verify", "  verify setup.dat --media DIR ...\n"
+    {"verify", "  verify setup.dat --media DIR|IMAGE ...\n"
                "                 checks the media against setup.dat\n",
      kVerifyHelp, RunVerify},
+    {"image", "  image SOURCE --media DIR ... -o OUTDIR [--setup-exe FILE] [--capacity C]\n"
+              "                 [--strict] [-q]\n"
+              "                 masters a disc image per medium\n",
+     kImageHelp, RunImage},
     {"dump", "  dump FILE      prints setup.dat as source text, or uinst.dat\n",
      kDumpHelp, RunDump},
-    {"simulate", "  simulate setup.dat --media DIR ... [--type N] [--target DIR]\n"
+    {"simulate", "  simulate setup.dat --media DIR|IMAGE ... [--type N] [--target DIR]\n"
                  "                 [--uninstall] [--no-launch]\n"
                  "                 a dry run of the install (and uninstall)\n",
      kSimulateHelp, RunSimulate},

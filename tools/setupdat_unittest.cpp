@@ -44,7 +44,7 @@ TEST(SetupdatTest, HelpUsageAndExitCodes) {
       {{"dump", "/nonexistent/setup.dat"}, kExitIo, false,
        "cannot read /nonexistent/setup.dat: No such file or directory"},
       {{"verify", "/dev/null", "--media", "/nonexistent"}, kExitIo, false,
-       "verify: --media /nonexistent: no such folder"},
+       "verify: --media /nonexistent: no such folder or disc image"},
   };
   for (const Case& c : cases) {
     ToolOutcome run = Setupdat(c.args);
@@ -217,7 +217,7 @@ TEST(SetupdatTest, BuildReportsEveryPhaseOnceAndSummarises) {
         "SRC:3: U+1F600 (\xF0\x9F\x98\x80) is not in code page 932",
         "SRC:4: A: entry \"\": empty entry", "setupdat: nothing written to OUT"}},
       {script + "A,a.bin\n", {"-o", "OUT", "--media", "NONE"}, kExitRefused, "",
-       {"SRC: --media NONE: no such folder"}},
+       {"SRC: --media NONE: no such folder or disc image"}},
       {script, {"-o", "/nonexistent/x.dat"}, kExitIo, "",
        {"setupdat: cannot write /nonexistent/x.dat: No such file or directory"}},
   };

@@ -10,8 +10,8 @@ namespace {
 
 constexpr uint32_t kReplacement = 0xFFFD;
 
-// Length of the UTF-8 sequence at `p` (of `n` bytes) and its code point;
-// 0 when it is not well-formed.
+}  // namespace
+
 size_t DecodeUtf8(const unsigned char* p, size_t n, uint32_t* code) {
   if (n == 0) return 0;
   unsigned char c = p[0];
@@ -57,6 +57,8 @@ void AppendUtf8(std::string* out, uint32_t code) {
     *out += static_cast<char>(0x80 | (code & 0x3F));
   }
 }
+
+namespace {
 
 // The code page 932 bytes of `code` when they read back as `code`.
 bool EncodeExactly(uint32_t code, std::string* bytes) {

@@ -5,7 +5,13 @@
 #define TOOLS_TEXT_CODEC_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+
+// Length of the UTF-8 sequence at `p` (of `n` bytes) and its code point;
+// 0 when it is not well-formed.
+size_t DecodeUtf8(const unsigned char* p, size_t n, uint32_t* code);
+void AppendUtf8(std::string* out, uint32_t code);
 
 // UTF-8 to code page 932. False at the first character that is not
 // well-formed UTF-8 or has no exact code page 932 form, with `problem` set

@@ -1,6 +1,7 @@
-// setupdat verify setup.dat --media DIR ... [--strict] [-q] [-v] [--progress]:
-// every file entry of the groups the install types name is on its medium,
-// with its size and CRC-32.
+// setupdat verify setup.dat --media DIR|IMAGE ... [--strict] [-q] [-v]
+//                 [--progress]: every file entry of the groups the install
+// types name is on its medium, with its size and CRC-32; a disc image
+// carries its medium's label, the first one setup.exe and this setup.dat.
 #include "script/read_decimal.h"
 #include "tools/command_line.h"
 #include "tools/commands.h"
@@ -8,6 +9,7 @@
 #include "tools/group_entries.h"
 #include "tools/host.h"
 #include "tools/media_folders.h"
+#include "tools/media_source.h"
 #include "tools/script_warnings.h"
 #include "tools/text_codec.h"
 
@@ -16,8 +18,10 @@ namespace {
 struct Check {
   std::string where;  // "GROUP: entry "text": "
   GroupItem entry;
-  std::string path;
 };
+
+const char kScriptName[] = "setup.dat";
+const char kProgramName[] = "setup.exe";
 
 // What differs between the file and its entry; empty when nothing.
 std::string Difference(const GroupItem& entry, const FileFacts& facts) {
@@ -32,6 +36,45 @@ std::string Difference(const GroupItem& entry, const FileFacts& facts) {
     difference += "its CRC-32 is " + crc + ", the entry says " + Shown(entry.checksum);
   }
   return difference;
+}
+
+// What a disc image shows the installer besides the entries' files: the
+// label it is found by, and on the first disc setup.exe and this setup.dat
+// at the root.
+void CheckImages(const MediaFolders& media, const ScriptEntries& script,
+                 const std::string& setupDat, Diagnostics* mismatches) {
+  for (size_t i = 0; media.Source(i); ++i) {
+    const MediumSource& source = *media.Source(i);
+    if (!source.IsImage()) continue;
+    const char medium = media.Media()[i];
+    const std::string label = Shown(MediumEntryOf(script, medium).label);
+    if (DiscNameKey(source.Label()) != DiscNameKey(label)) {
+      AddError(mismatches, 0,
+               source.Where() + ": labelled \"" + source.Label() + "\", MEDIA" +
+                   Shown(std::string(1, medium)) + " says \"" + label +
+                   "\": the installer would not find this disc");
+    }
+    if (i != 0) continue;
+    if (source.Find(kProgramName).kind != host::PathKind::kFile) {
+      AddError(mismatches, 0, "missing file " + source.Name(kProgramName));
+    }
+    std::string onDisc, why, problem;
+    bool handed = false, read = false;
+    source.Read({kScriptName}, [&](const std::string&, const BlockReader& reader) {
+      handed = true;
+      char block[1 << 16];
+      long long got;
+      while ((got = reader(block, sizeof block, &why)) > 0) onDisc.append(block, got);
+      read = got == 0;
+    }, &problem);
+    if (!handed) {
+      AddError(mismatches, 0, "missing file " + source.Name(kScriptName));
+    } else if (!read) {
+      AddError(mismatches, 0, "cannot read " + source.Name(kScriptName) + ": " + why);
+    } else if (onDisc != setupDat) {
+      AddError(mismatches, 0, source.Name(kScriptName) + ": not the setup.dat verified");
+    }
+  }
 }
 
 }  // namespace
@@ -51,7 +94,7 @@ ExitCode RunVerify(const Args& args, const CommandIo& io) {
   const std::string file = parsed.positional[0];
   std::string bytes;
   if (!ReadInputFile(io, file, &bytes)) return kExitIo;
-  if (!FoldersExist(parsed.Values("--media"), &problem)) {
+  if (!MediaExist(parsed.Values("--media"), &problem)) {
     PrintError(io, "verify: " + problem);
     return kExitIo;
   }
@@ -63,10 +106,13 @@ ExitCode RunVerify(const Args& args, const CommandIo& io) {
     return kExitUsage;
   }
 
-  // Printed after the progress bar has gone.
-  std::vector<std::string> mismatches, warnings, checked;
-  auto report = [&](const std::string& text) { mismatches.push_back(text); };
+  // Printed after the progress bar has gone: the mismatches, then the
+  // warnings.
+  Diagnostics mismatches, warnings;
+  std::vector<std::string> checked;
+  auto report = [&](const std::string& text) { AddError(&mismatches, 0, text); };
   std::vector<Check> checks;
+  std::vector<MediumPath> files;
   unsigned long long total = 0;
   for (const std::string& name : NamedGroups(contents.entries)) {
     const ScriptEntry* group = FindEntry(contents.entries, name);
@@ -75,60 +121,64 @@ ExitCode RunVerify(const Args& args, const CommandIo& io) {
     for (size_t i = 0; i < items.size(); ++i) {
       const GroupItem& item = items[i];
       if (item.IsFolder() || (item.text.empty() && i + 1 == items.size())) continue;
-      Check check{Shown(name) + ": entry \"" + Shown(item.text) + "\": ", item, ""};
+      Check check{Shown(name) + ": entry \"" + Shown(item.text) + "\": ", item};
       std::string why = GroupEntryProblem(item, contents.entries);
-      unsigned long long size = 0;
-      if (!why.empty() || !media.Locate(item, &check.path, &why)) {
+      MediumPath onMedium;
+      if (!why.empty() || !media.Locate(item, &onMedium, &why)) {
         report(check.where + why);
-      } else if (host::KindOf(check.path, &size) != host::PathKind::kFile) {
-        report(check.where + "missing file " + check.path);
-      } else {
-        if (!DiscFileProblem(size).empty()) {
-          warnings.push_back(check.where + check.path + " has " + DiscFileProblem(size));
-        }
-        checks.push_back(check);
-        total += size;
+        continue;
       }
+      const MediumSource& source = *media.Source(onMedium.first);
+      MediumItem found = source.Find(onMedium.second);
+      if (found.kind != host::PathKind::kFile) {
+        report(check.where + "missing file " + source.Name(onMedium.second));
+        continue;
+      }
+      if (!DiscFileProblem(found.bytes).empty()) {
+        AddWarning(&warnings, 0, check.where + source.Name(onMedium.second) + " has " +
+                                     DiscFileProblem(found.bytes));
+      }
+      checks.push_back(check);
+      files.push_back(onMedium);
+      total += found.bytes;
     }
   }
   {
     FileMeasurer measurer(io.err, total, parsed.Has("--progress"));
-    for (const Check& check : checks) {
-      FileFacts facts;
-      std::string why;
-      if (!measurer.Measure(check.path, &facts, &why)) {
-        report(check.where + "cannot read " + check.path + ": " + why);
+    std::vector<FileFacts> facts;
+    std::vector<std::string> unread;
+    media.Measure(files, measurer, &facts, &unread);
+    for (size_t i = 0; i < checks.size(); ++i) {
+      const std::string path = media.Source(files[i].first)->Name(files[i].second);
+      if (!unread[i].empty()) {
+        report(checks[i].where + "cannot read " + path + ": " + unread[i]);
         continue;
       }
-      std::string difference = Difference(check.entry, facts);
+      std::string difference = Difference(checks[i].entry, facts[i]);
       if (!difference.empty()) {
-        report(check.where + check.path + ": " + difference);
+        report(checks[i].where + path + ": " + difference);
       } else {
-        checked.push_back(check.where + check.path + ": " + std::to_string(facts.bytes) +
-                          " bytes, CRC-32 " + ChecksumField(facts.crc));
+        checked.push_back(checks[i].where + path + ": " + std::to_string(facts[i].bytes) +
+                          " bytes, CRC-32 " + ChecksumField(facts[i].crc));
       }
     }
   }
-  for (const std::string& text : mismatches) {
-    fprintf(io.err, "%s: %s\n", file.c_str(), text.c_str());
-  }
-  if (!parsed.Has("-q")) {
-    for (const std::string& text : warnings) {
-      fprintf(io.err, "%s: warning: %s\n", file.c_str(), text.c_str());
-    }
-  }
+  CheckImages(media, contents.entries, bytes, &mismatches);
+  const bool quiet = parsed.Has("-q");
+  mismatches.insert(mismatches.end(), warnings.begin(), warnings.end());
+  PrintDiagnostics(io, file, mismatches, quiet);
   if (parsed.Has("-v")) {
     for (const std::string& text : checked) fprintf(io.out, "ok %s\n", text.c_str());
   }
 
   if (!contents.problems.empty()) return kExitDamaged;
-  if (!mismatches.empty()) return kExitMismatch;
+  if (HasErrors(mismatches)) return kExitMismatch;
   if (parsed.Has("--strict") && !warnings.empty()) {
     PrintError(io, "verify: --strict: " + std::to_string(warnings.size()) + " warning" +
                        (warnings.size() == 1 ? "" : "s"));
     return kExitStrict;
   }
-  if (!parsed.Has("-q")) {
+  if (!quiet) {
     fprintf(io.out, "%s files checked: every one is on its medium, as its entry says\n",
             std::to_string(checks.size()).c_str());
   }

@@ -34,6 +34,13 @@
 #   cdrom LETTER DIR LABEL      make LETTER: a CD-ROM drive showing DIR with
 #                               that volume label (before the first window
 #                               command: drives are read when Wine starts)
+#   image DIR from=FILE --media MEDIUM ...  master the discs of the text
+#                               file FILE of the repository with setupdat
+#                               image: DIR/disc1.iso, ... (folders of the
+#                               work folder)
+#   cdrom-image LETTER ISO      the same as cdrom with the disc image ISO,
+#                               unpacked by xorriso (not the images' writer)
+#                               with the label xorriso reads from it
 #   swap-cdrom LETTER DIR LABEL put another disc into the CD-ROM drive
 #                               LETTER: while the program runs
 #   screenshot NAME             save the screen as NAME.png in the work folder
@@ -98,6 +105,7 @@ needs_program=0; needs_recorder=0; needs_mksetupdat=0; progman=1
       setupdat|file|rawfile|uinstdat|expect-log|expect-snapshot)
         [ "$word" = setupdat ] && needs_mksetupdat=1
         case " $trimmed " in *" from="*) ;; *) in_block=1; block="" ;; esac ;;
+      image) needs_mksetupdat=1 ;;
       program) needs_program=1 ;;
       recorder) needs_recorder=1 ;;
       noprogman) progman=0; continue ;;
@@ -290,15 +298,38 @@ run_host() {
       local dir=$(host_path "${words[1]}")
       mkdir -p "$dir"
       cp "$E2E_UIA" "$dir/${words[2]}" ;;
-    cdrom|swap-cdrom)
+    image)
+      local opts=() w folder=0 src=
+      for w in "${words[@]:2}"; do
+        if [ $folder = 1 ]; then opts+=("$(host_path "$w")"); folder=0; continue; fi
+        case "$w" in
+          from=*) src="$REPO_ROOT/${w#from=}" ;;
+          --media) opts+=("$w"); folder=1 ;;
+          *) opts+=("$w") ;;
+        esac
+      done
+      "$E2E_SETUPDAT" image "$src" "${opts[@]}" -o "$(host_path "${words[1]}")" \
+          >"$work/.image.log" 2>&1 || { cat "$work/.image.log"; fail "setupdat image failed"; return 1; }
+      sed 's/^/  /' "$work/.image.log" ;;
+    cdrom|swap-cdrom|cdrom-image)
       [ $wine_up = 0 ] || [ "$cmd" = swap-cdrom ] ||
-        { fail "cdrom must come before the first window command"; return 1; }
+        { fail "$cmd must come before the first window command"; return 1; }
       local letter=${words[1]%:}; letter=${letter,,}
-      local dir=$(host_path "${words[2]}")
+      local dir=$(host_path "${words[2]}") label=${words[3]}
       grep -qi "^\"$letter:\"=\"cdrom\"" "$WINEPREFIX/system.reg" ||
         { fail "$letter: is not a CD-ROM letter of the prefix (E2E_CDROM_LETTERS)"; return 1; }
+      if [ "$cmd" = cdrom-image ]; then
+        local image=$dir
+        dir="$work/.cdrom-$letter"
+        label=$(xorriso -indev "$image" -pvd_info 2>/dev/null | sed -n 's/^Volume Id *: //p')
+        rm -rf "$dir"
+        LC_ALL=C.UTF-8 xorriso -osirrox on -indev "$image" -extract / "$dir" >/dev/null 2>&1 &&
+          [ -n "$label" ] || { fail "xorriso cannot read $image"; return 1; }
+        chmod -R u+w "$dir"  # the disc's files come read-only
+        echo "  $image: label $label, unpacked by xorriso"
+      fi
       mkdir -p "$dir"
-      printf '%s\n' "${words[3]}" >"$dir/.windows-label"
+      printf '%s\n' "$label" >"$dir/.windows-label"
       ln -sfn "$dir" "$WINEPREFIX/dosdevices/$letter:"
       cdrom_links+=("$letter:")
       # The running mount manager keeps the label it read at its start.

@@ -205,7 +205,7 @@ ExitCode RunSimulate(const Args& args, const CommandIo& io) {
   }
   const std::string file = parsed.positional[0];
   if (!ReadInputFile(io, file, &options.setupDat)) return kExitIo;
-  if (!FoldersExist(options.media, &problem)) {
+  if (!MediaExist(options.media, &problem)) {
     PrintError(io, "simulate: " + problem);
     return kExitIo;
   }

@@ -176,7 +176,7 @@ TEST(SimulateTest, CommandLine) {
       {{"simulate", dat, "--media", disc1, "--media", disc1, "--media", disc1}, kExitUsage,
        "3 --media folders for 2 media"},
       {{"simulate", dat, "--media", p.folder.Path("none")}, kExitIo,
-       "--media " + p.folder.Path("none") + ": no such folder"},
+       "--media " + p.folder.Path("none") + ": no such folder or disc image"},
   };
   for (const auto& c : cases) {
     ToolOutcome run = Setupdat(c.args);

@@ -1,6 +1,9 @@
 #include "tools/simulate/simulation.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <system_error>
 #include <utility>
 
@@ -26,7 +29,6 @@ constexpr char kSystemDrive = 'C';
 constexpr char kDiscDrive = 'E';
 const char kDiscRoot[] = "E:";
 const char kProgramPath[] = "E:\\setup.exe";
-const char kMediaKey[] = "MEDIA";
 // A program and the temporary copy it hands over to; a copy that handed
 // over again would be a fault of the installer, not a road to follow.
 constexpr int kMaxRuns = 3;
@@ -50,40 +52,57 @@ const struct {
     {"HKEY_CLASSES_ROOT\\HTTP\\shell\\open\\command", "\"" + std::string(kBrowser) + "\" %1"},
 };
 
-// Copies `from` into `to` with every name in code page 932, as the
+// Copies the medium into `to` with every name in code page 932, as the
 // simulated drives keep names; a name without that form could not be on
 // the disc and is left out with a note.
-bool CopyMedium(const std::string& from, const std::string& to,
+bool CopyMedium(const MediumSource& from, const std::string& to,
                 std::vector<std::string>* notes, std::string* problem) {
+  std::vector<MediumItem> items;
+  if (!from.List(&items, problem)) return false;
   std::error_code error;
   fs::create_directories(to, error);
-  fs::recursive_directory_iterator it(from, error);
-  for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+  std::map<std::string, std::string> copies;  // path on the medium -> host path
+  std::vector<std::string> files, leftOut;
+  for (const MediumItem& item : items) {
+    if (std::any_of(leftOut.begin(), leftOut.end(), [&](const std::string& folder) {
+          return item.path.compare(0, folder.size() + 1, folder + '/') == 0;
+        })) {
+      continue;
+    }
     std::string name, part, why;
     bool named = true;
-    for (const fs::path& level : it->path().lexically_relative(from)) {
-      named = Utf8ToCp932(level.string(), &part, &why);
+    for (const fs::path& level : fs::u8path(item.path)) {
+      named = Utf8ToCp932(level.u8string(), &part, &why);
       if (!named) break;
       name += '/' + part;
     }
-    bool folder = it->is_directory(error);
     if (!named) {
-      notes->push_back("left out " + it->path().string() + ": " + why);
-      if (folder) it.disable_recursion_pending();
-      continue;
-    }
-    if (folder) {
+      notes->push_back("left out " + from.Name(item.path) + ": " + why);
+      leftOut.push_back(item.path);
+    } else if (item.kind == host::PathKind::kFolder) {
       fs::create_directories(to + name, error);
-    } else if (!error) {
-      fs::copy_file(it->path(), to + name, fs::copy_options::overwrite_existing, error);
-    }
-    if (error) {
-      *problem = "cannot copy " + it->path().string() + ": " + error.message();
-      return false;
+    } else {
+      copies[item.path] = to + name;
+      files.push_back(item.path);
     }
   }
-  if (error) *problem = "cannot read " + from + ": " + error.message();
-  return !error;
+  bool copied = !error;
+  if (!from.Read(files, [&](const std::string& path, const BlockReader& read) {
+        std::ofstream out(copies[path], std::ios::binary);
+        char block[1 << 16];
+        long long got;
+        std::string why;
+        while ((got = read(block, sizeof block, &why)) > 0 && out) out.write(block, got);
+        if (got >= 0 && !out) why = "cannot write " + copies[path];
+        if (got < 0 || !out) {
+          *problem = "cannot copy " + from.Name(path) + ": " + why;
+          copied = false;
+        }
+      }, problem)) {
+    return false;
+  }
+  if (error) *problem = "cannot copy " + from.Where() + ": " + error.message();
+  return copied;
 }
 
 // The typical machine: the administrator's and the player's folders, the
@@ -113,23 +132,18 @@ void Furnish(sim::SimMachine& machine) {
   sim::LoadProgramDialogs(machine);
 }
 
-// The MEDIA entry's two fields for each --media folder, in media order.
-std::vector<Disc> DiscsOf(const std::string& setupDat,
+// The MEDIA entry's two fields for each --media folder or image, in media
+// order; an image carries its own label.
+std::vector<Disc> DiscsOf(const ScriptEntries& entries, const MediaFolders& media,
                           const std::vector<std::string>& folders) {
-  ScriptEntries entries = ReadSetupDat(setupDat).entries;
-  MediaFolders media;
-  std::string problem;
-  media.Set(entries, folders, &problem);  // the caller has checked the count
   std::vector<Disc> discs;
   for (size_t i = 0; i < folders.size() && i < media.Media().size(); ++i) {
-    const ScriptEntry* entry = FindEntry(entries, kMediaKey + std::string(1, media.Media()[i]));
-    std::string value = entry ? ValueOf(*entry) : std::string();
-    size_t comma = value.find(',');
+    MediumEntry entry = MediumEntryOf(entries, media.Media()[i]);
     Disc disc;
-    disc.name = value.substr(0, comma);
-    if (comma != std::string::npos) {
-      disc.label = value.substr(comma + 1, value.find(',', comma + 1) - comma - 1);
-    }
+    disc.name = entry.name;
+    disc.label = entry.label;
+    std::string why;
+    if (media.Source(i)->IsImage()) Utf8ToCp932(media.Source(i)->Label(), &disc.label, &why);
     disc.folder = folders[i];
     discs.push_back(disc);
   }
@@ -255,10 +269,13 @@ SimulationResult SimulateInstall(const SimulationOptions& options) {
   sim::SimMachine machine;
   ResetProcessState();
   Furnish(machine);
-  std::vector<Disc> discs = DiscsOf(options.setupDat, options.media);
+  ScriptEntries entries = ReadSetupDat(options.setupDat).entries;
+  MediaFolders media;
+  if (!media.Set(entries, options.media, &result.problem)) return result;
+  std::vector<Disc> discs = DiscsOf(entries, media, options.media);
   for (size_t i = 0; i < discs.size(); ++i) {
     discs[i].hostRoot = machine.HostTemp() + "/disc" + std::to_string(i);
-    if (!CopyMedium(discs[i].folder, discs[i].hostRoot, &result.notes, &result.problem)) {
+    if (!CopyMedium(*media.Source(i), discs[i].hostRoot, &result.notes, &result.problem)) {
       return result;
     }
   }

@@ -1,0 +1,59 @@
+// What goes on each disc of a release, in which order, and what a disc
+// cannot carry. One disc per medium of the script, labelled as its MEDIAx
+// entry says; the first holds setup.exe and setup.dat at its root. Each
+// disc holds its folder's files, those the installer reads first and in
+// the order it reads them (the groups as the install types name them), so
+// that a drive reads forward; then the rest.
+#ifndef TOOLS_DISC_DISC_LAYOUT_H_
+#define TOOLS_DISC_DISC_LAYOUT_H_
+
+#include <string>
+#include <vector>
+
+#include "tools/media_folders.h"
+#include "tools/script_entries.h"
+
+struct DiscFile {
+  std::string path;  // on the disc, '/' between levels, UTF-8
+  bool folder = false;
+  unsigned long long size = 0;
+  long long modified = 0;  // seconds since 1970
+  // Its bytes: `bytes` when `source` is null, else `source`'s file at `path`.
+  const MediumSource* source = nullptr;
+  std::string bytes;
+  size_t where = 0;  // the line of the entry that names it, 0 for none
+};
+
+struct DiscPlan {
+  std::string label;  // the volume label, as the MEDIA entry writes it
+  size_t where = 0;   // the MEDIA entry's line
+  std::string image;  // disc1.iso, disc2.iso, ...
+  std::vector<DiscFile> files;  // in the order they go onto the disc
+  unsigned long long sectors = 0;  // what the files fill at least
+};
+
+struct DiscOptions {
+  unsigned long long capacity = 0;  // bytes a disc holds
+  std::string setupDat;  // the built file
+  std::string setupExe;  // its bytes; empty: the first folder's own
+  bool setupExeGiven = false;
+  long long now = 0;     // the time setup.dat and setup.exe carry
+};
+
+// The disc sizes --capacity names: cd, dvd, dvd-dl or a number of bytes.
+bool ParseCapacity(const std::string& text, unsigned long long* bytes);
+
+// One plan per medium in the order of `media`, whose sources must be
+// folders; what a disc cannot carry goes into `diagnostics` as an error,
+// with the line of its entry where it has one.
+std::vector<DiscPlan> PlanDiscs(const ScriptEntries& script, const MediaFolders& media,
+                                const DiscOptions& options, Diagnostics* diagnostics);
+
+// Adds to `diagnostics` what of the plan's files a disc cannot carry (each
+// reported as "`disc`: path: why"), and adds up their sectors.
+void CheckDiscFiles(DiscPlan* plan, const std::string& disc, Diagnostics* diagnostics);
+
+// The bytes an image of `sectors` takes, 2048 each.
+unsigned long long SectorBytes(unsigned long long sectors);
+
+#endif  // TOOLS_DISC_DISC_LAYOUT_H_
