@@ -29,11 +29,12 @@ for need in build/win64/setup.exe build/win64/tests/e2e/uia.exe build/native/too
   [ -e "$need" ] || { echo "main-job: $need is missing; build first (bash scripts/build-all.sh)" >&2; exit 1; }
 done
 
-# The dry run first: the same disc and type on the simulated Windows.
+# The dry run first: the same discs and type on the simulated Windows; the
+# sample builds without a warning.
 dryrun=build/win64/e2e/main-job-dryrun.txt
 mkdir -p build/win64/e2e/dryrun
 build/native/tools/setupdat build sample/setup.txt -o build/win64/e2e/dryrun/setup.dat \
-    --media sample/media --media sample/media2 &&
+    --media sample/media --media sample/media2 --strict -q &&
   build/native/tools/setupdat simulate build/win64/e2e/dryrun/setup.dat --media sample/media \
     --media sample/media2 --type 1 --uninstall >"$dryrun"
 dryrun_status=$?
@@ -45,7 +46,7 @@ screenshot=build/win64/e2e/main-job.png
 mkdir -p build/win64/e2e
 rm -f "$screenshot"
 
-echo "main job: the sample game's disc under Wine ($scenario)"
+echo "main job: the sample game's two discs under Wine ($scenario)"
 start=$(date +%s.%N)
 bash tests/e2e/run_scenario.sh "$scenario" 2>&1 | tee "$transcript"
 status=${PIPESTATUS[0]}
