@@ -121,6 +121,44 @@ TEST(PlatformTest, AReadOnlyFileGoesOnceMadePlain) {
   EXPECT_EQ(-1, plat::SetNormalAttributes(path.c_str()));
 }
 
+// Every open shares reading only, and the running program's image is open
+// for reading: what would write, delete or rename a file in use, or read
+// one being written, is refused.
+TEST(PlatformTest, FilesInUseShareReadingOnly) {
+  PlatformScratch scratch;
+  char image[260];
+  ASSERT_NE(0u, plat::OwnProgramPath(image, sizeof image));
+  const plat::OpenMode kRead = plat::OpenMode::kRead, kAppend = plat::OpenMode::kAppend;
+  const struct {
+    bool ownImage;
+    plat::OpenMode held;
+    const char* then;  // an open mode, "delete" or "rename"
+    bool done;
+  } cases[] = {
+      {false, kRead, "read", true},   {false, kRead, "create", false},
+      {false, kRead, "append", false}, {false, kRead, "delete", false},
+      {false, kRead, "rename", false}, {false, kAppend, "read", false},
+      {false, kAppend, "append", false}, {true, kRead, "read", true},
+      {true, kRead, "append", false},  {true, kRead, "delete", false},
+  };
+  for (const auto& c : cases) {
+    std::string path = c.ownImage ? image : scratch.Path("f.txt"), then = c.then;
+    ASSERT_TRUE(c.ownImage || WriteAll(path, plat::OpenMode::kCreate, "kept"));
+    plat::File holder = c.ownImage ? nullptr : plat::FileOpen(path.c_str(), c.held);
+    plat::File file = nullptr;
+    bool done = then == "delete"   ? plat::RemoveFile(path.c_str()) == 0
+                : then == "rename" ? plat::RenameFile(path.c_str(), (path + "2").c_str()) == 0
+                                   : (file = plat::FileOpen(path.c_str(),
+                                          then == "read"     ? kRead
+                                          : then == "create" ? plat::OpenMode::kCreate
+                                                             : kAppend)) != nullptr;
+    plat::FileClose(file);
+    plat::FileClose(holder);
+    EXPECT_EQ(c.done, done) << c.ownImage << " " << then;
+    EXPECT_TRUE(c.ownImage || ReadAll(path) == "kept") << then;
+  }
+}
+
 // A deletion at the next start is a request the system records under the
 // path given; the file stays until then.
 TEST(PlatformTest, RemovalAtTheNextStartIsRecordedAndWaits) {
@@ -195,6 +233,35 @@ TEST(PlatformTest, RegistryKeysAndTexts) {
   EXPECT_EQ(0, plat::RegistryDeleteKey(key, "A\\B"));
   EXPECT_EQ(0, plat::RegistryDeleteKey(key, "A"));
   EXPECT_EQ(-1, plat::RegistryOpen(key, "A", plat::kKeyRead, &key));
+  plat::RegistryClose(key);
+}
+
+// Key names are code page 932 text: 表 (95 5C) and ソ (83 5C) hold no
+// backslash, and ア (83 41) and ヂ (83 61) are two names.
+TEST(PlatformTest, RegistryKeyNamesAreTextByCharacter) {
+  PlatformScratch scratch;
+  plat::RegKey user = plat::RegistryRoot(plat::RegRoot::kCurrentUser), key;
+  std::string base = scratch.registryKey();
+  for (const char* name : {"\\表\\ソフト", "\\ア", "\\ヂ"}) {
+    ASSERT_EQ(0, plat::RegistryCreate(user, (base + name).c_str(), &key));
+    plat::RegistryClose(key);
+  }
+  const struct {
+    const char* key;
+    std::set<std::string> subkeys;
+  } cases[] = {{"", {"表", "ア", "ヂ"}}, {"\\表", {"ソフト"}}, {"\\表\\ソフト", {}}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(0, plat::RegistryOpen(user, (base + c.key).c_str(), plat::kKeyRead, &key));
+    std::set<std::string> subkeys;
+    char name[16];
+    for (unsigned i = 0; plat::RegistryEnumKey(key, i, name, sizeof name) == 0; ++i) {
+      subkeys.insert(name);
+    }
+    EXPECT_EQ(c.subkeys, subkeys) << c.key;
+    plat::RegistryClose(key);
+  }
+  ASSERT_EQ(0, plat::RegistryOpen(user, (base + "\\表").c_str(), plat::kKeyReadWrite, &key));
+  EXPECT_EQ(0, plat::RegistryDeleteKey(key, "ソフト"));
   plat::RegistryClose(key);
 }
 

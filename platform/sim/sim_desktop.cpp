@@ -66,22 +66,74 @@ bool IsFile(const std::string& path) {
   return PathKind(path.c_str()) == kPathFile;
 }
 
-// The program a command line names without an application name: its first
-// word, quoted or up to the first blank, with ".exe" when it has no
-// extension.
+// The program a command line names without an application name: its
+// first word when quoted; else, as CreateProcess tries it, the text up to
+// each blank in turn until one names a file. ".exe" is added to a name
+// without extension.
 std::string CommandProgram(const std::string& commandLine) {
-  std::string word;
+  auto withExtension = [](std::string word) {
+    size_t component = word.find_last_of("\\/");
+    component = component == std::string::npos ? 0 : component + 1;
+    if (word.find('.', component) == std::string::npos) word += ".exe";
+    return word;
+  };
   if (!commandLine.empty() && commandLine[0] == '"') {
     size_t close = commandLine.find('"', 1);
-    word = commandLine.substr(1, close == std::string::npos ? std::string::npos
-                                                            : close - 1);
-  } else {
-    word = commandLine.substr(0, commandLine.find(' '));
+    return withExtension(commandLine.substr(
+        1, close == std::string::npos ? std::string::npos : close - 1));
   }
-  size_t component = word.find_last_of("\\/");
-  component = component == std::string::npos ? 0 : component + 1;
-  if (word.find('.', component) == std::string::npos) word += ".exe";
-  return word;
+  for (size_t blank = commandLine.find(' ');; blank = commandLine.find(' ', blank + 1)) {
+    std::string word = withExtension(commandLine.substr(0, blank));
+    if (blank == std::string::npos || IsFile(word)) return word;
+  }
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// What the started program's C runtime makes of its command line (the
+// rules are told at sim::StartedProcess).
+void Receive(sim::StartedProcess started) {
+  std::string line = started.commandLine;
+  if (line.empty()) {
+    line = started.application.find(' ') == std::string::npos
+               ? started.application
+               : "\"" + started.application + "\"";
+  }
+  const char* p = line.c_str();
+  std::string word;
+  for (bool quoted = false; *p && (quoted || !IsBlank(*p)); p = NextChar(p)) {
+    if (*p == '"') {
+      quoted = !quoted;
+    } else {
+      word.append(p, CharLength(p));
+    }
+  }
+  started.argv.push_back(word);
+  while (*p && static_cast<unsigned char>(*p) <= ' ') ++p;
+  started.arguments = p;
+  for (;;) {
+    while (IsBlank(*p)) ++p;
+    if (!*p) break;
+    word.clear();
+    for (bool quoted = false; *p && (quoted || !IsBlank(*p));) {
+      size_t slashes = 0;
+      for (; *p == '\\'; ++p) ++slashes;
+      if (*p == '"') {
+        word.append(slashes / 2, '\\');
+        if (slashes % 2) word += '"';
+        else quoted = !quoted;
+        ++p;
+      } else {
+        word.append(slashes, '\\');
+        if (*p && (quoted || !IsBlank(*p))) {
+          word.append(p, CharLength(p));
+          p = NextChar(p);
+        }
+      }
+    }
+    started.argv.push_back(word);
+  }
+  M().started.push_back(started);
 }
 
 // Characters of a code page 932 text, as the wide conversion counts them.
@@ -100,8 +152,8 @@ int StartProcess(const char* application, const char* commandLine,
   if (M().ShouldFail(Fault::kProcessStart)) return -1;
   std::string program = application ? application : CommandProgram(commandLine);
   if (!IsFile(program)) return -1;
-  M().started.push_back({application ? application : "", commandLine,
-                         M().currentDirectory, inheritHandles, flags, ""});
+  Receive({application ? application : "", commandLine, M().currentDirectory,
+           inheritHandles, flags, ""});
   return 0;
 }
 
@@ -172,9 +224,8 @@ int CallCreateProcessWithToken(LibraryFunctionAddress function, Handle token,
       M().ShouldFail(Fault::kTokenStart) || !IsFile(program)) {
     return -1;
   }
-  M().started.push_back({program, "", M().currentDirectory, false,
-                         kCreateUnicodeEnvironment,
-                         M().accounts[object->account].sid});
+  Receive({program, "", M().currentDirectory, false, kCreateUnicodeEnvironment,
+           M().accounts[object->account].sid});
   return 0;
 }
 

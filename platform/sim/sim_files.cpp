@@ -40,7 +40,21 @@ std::string Host(const char* path) {
 struct OpenFile {
   int fd;
   std::string path;  // as the program named it
+  std::string host;
+  bool reading;
 };
+
+// What sharing refuses (the rule is told at SimMachine::openFileReads).
+enum class Use { kRead, kWrite, kDelete, kRename };
+bool Refused(const std::string& host, Use use) {
+  bool reading = false, writing = false;
+  auto opens = M().openFileReads.equal_range(host);
+  for (auto it = opens.first; it != opens.second; ++it) {
+    (it->second ? reading : writing) = true;
+  }
+  bool image = use != Use::kRename && host == M().HostPath(M().programPath);
+  return writing || (use != Use::kRead && (reading || image));
+}
 
 const char* ModeName(OpenMode mode) {
   return mode == OpenMode::kRead     ? "read"
@@ -66,6 +80,9 @@ File FileOpen(const char* path, OpenMode mode) {
       !(existing.st_mode & S_IWUSR)) {
     return nullptr;
   }
+  if (Refused(host, mode == OpenMode::kRead ? Use::kRead : Use::kWrite)) {
+    return nullptr;
+  }
   int fd = open(host.c_str(), flags | O_CLOEXEC, 0644);
   if (fd < 0) return nullptr;
   struct stat info;
@@ -74,7 +91,8 @@ File FileOpen(const char* path, OpenMode mode) {
     return nullptr;
   }
   ++M().openFiles;
-  return new OpenFile{fd, path};
+  M().openFileReads.emplace(host, mode == OpenMode::kRead);
+  return new OpenFile{fd, path, host, mode == OpenMode::kRead};
 }
 
 int64_t FileRead(File file, void* buffer, size_t size) {
@@ -109,6 +127,13 @@ void FileClose(File file) {
   if (!file) return;
   OpenFile* open = static_cast<OpenFile*>(file);
   close(open->fd);
+  auto opens = M().openFileReads.equal_range(open->host);
+  for (auto it = opens.first; it != opens.second; ++it) {
+    if (it->second == open->reading) {
+      M().openFileReads.erase(it);
+      break;
+    }
+  }
   delete open;
   --M().openFiles;
 }
@@ -163,12 +188,10 @@ int RemoveEmptyDirectory(const char* path) {
 
 int RemoveFile(const char* path) {
   if (M().ShouldFail(Fault::kRemoveFile, path)) return -1;
-  // The running program's file is in use, as on Windows.
-  sim::NoCaseLess less;
-  if (!less(path, M().programPath) && !less(M().programPath, path)) return -1;
   std::string host = Host(path);
   struct stat info;
-  if (host.empty() || lstat(host.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (host.empty() || lstat(host.c_str(), &info) != 0 || S_ISDIR(info.st_mode) ||
+      Refused(host, Use::kDelete)) {
     return -1;
   }
   // A read-only file refuses deletion, as on Windows.
@@ -179,7 +202,8 @@ int RemoveFile(const char* path) {
 int RenameFile(const char* from, const char* to) {
   std::string source = Host(from), target = Host(to);
   struct stat info;
-  if (source.empty() || target.empty() || stat(target.c_str(), &info) == 0) {
+  if (source.empty() || target.empty() || stat(target.c_str(), &info) == 0 ||
+      Refused(source, Use::kRename)) {
     return -1;
   }
   return rename(source.c_str(), target.c_str()) == 0 ? 0 : -1;

@@ -12,14 +12,7 @@ using sim::SimMachine;
 namespace sim {
 
 bool NoCaseLess::operator()(const std::string& a, const std::string& b) const {
-  size_t n = a.size() < b.size() ? a.size() : b.size();
-  for (size_t i = 0; i < n; ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-  }
-  return a.size() < b.size();
+  return CompareNoCase(a.c_str(), b.c_str()) < 0;
 }
 
 }  // namespace sim
@@ -82,11 +75,13 @@ int RegistryCreate(RegKey parent, const char* subkey, RegKey* key) {
   if (M().ShouldFail(Fault::kRegistryCreate, Join(parent, subkey))) return -1;
   if (!KeyExists(Key(parent)->path)) return -1;
   std::string path = Key(parent)->path;
-  // Every missing level below the parent comes into being.
+  // Every missing level below the parent comes into being. Names are
+  // code page 932 text: ソ (83 5C) ends no level.
   const char* p = subkey;
   while (*p) {
-    const char* end = strchr(p, '\\');
-    size_t length = end ? static_cast<size_t>(end - p) : strlen(p);
+    const char* end = p;
+    while (*end && *end != '\\') end = NextChar(end);
+    size_t length = static_cast<size_t>(end - p);
     if (length == 0) return -1;
     path += "\\" + std::string(p, length);
     M().registry[path];
@@ -140,7 +135,7 @@ int RegistryEnumKey(RegKey key, unsigned index, char* buffer, size_t size) {
     const std::string& path = entry.first;
     if (path.size() <= prefix.size() ||
         !EqualsNoCase(path.substr(0, prefix.size()).c_str(), prefix.c_str()) ||
-        path.find('\\', prefix.size()) != std::string::npos) {
+        FindLastBackslash(path.c_str() + prefix.size())) {
       continue;
     }
     if (n++ == index) {

@@ -14,6 +14,7 @@ PlatformScratch::PlatformScratch()
   side_->scope->WriteFile(folder_ + "\\.keep", "");
   side_->scope->registry["HKEY_CURRENT_USER\\Software"];
   side_->scope->registry["HKEY_CURRENT_USER\\Software\\Scratch"];
+  side_->scope->WriteFile(side_->scope->programPath, "MZ");
 }
 
 PlatformScratch::~PlatformScratch() = default;
