@@ -291,6 +291,27 @@ TEST(PlatformTest, EnvironmentWrittenIsWhatProgramsInherit) {
   EXPECT_STREQ("D:\\x", value);
 }
 
+// A started program's C runtime splits its command line: the name ends at
+// the first blank outside quotes, WinMain gets the rest, and the second
+// byte of ソ (83 5C) escapes no quote.
+TEST(PlatformTest, AStartedProgramReceivesItsCommandLineSplit) {
+  PlatformScratch scratch;
+  ASSERT_EQ(0, plat::MakeDirectory(scratch.Path("a b").c_str()));
+  const std::string program = scratch.Path("a b\\p.exe");
+  scratch.PlaceProgram(program);
+  const struct {
+    std::string commandLine;
+    std::vector<std::string> received;  // WinMain's text, then argv
+  } cases[] = {
+      {"\"" + program + "\" -u \"C:\\x y\\ソ\" z", {"-u \"C:\\x y\\ソ\" z", program, "-u", "C:\\x y\\ソ", "z"}},
+      {program + " -c E:", {"b\\p.exe -c E:", scratch.Path("a"), "b\\p.exe", "-c", "E:"}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(0, plat::StartProcess(program.c_str(), c.commandLine.c_str(), false, 0));
+    EXPECT_EQ(c.received, scratch.Received(program)) << c.commandLine;
+  }
+}
+
 TEST(PlatformTest, NothingStartsFromAMissingFileOrWindow) {
   PlatformScratch scratch;
   std::string missing = scratch.Path("none.exe");

@@ -27,3 +27,17 @@ void PlatformScratch::MakeReadOnly(const std::string& path) const {
 std::vector<std::string> PlatformScratch::PendingRemovals() const {
   return side_->scope->rebootRemovals;
 }
+
+void PlatformScratch::PlaceProgram(const std::string& path) const {
+  side_->scope->WriteFile(path, "MZ");
+}
+
+std::vector<std::string> PlatformScratch::Received(const std::string& path) const {
+  std::vector<std::string> received;
+  for (const sim::StartedProcess& p : side_->scope->started) {
+    if (p.application != path) continue;
+    received = p.argv;
+    received.insert(received.begin(), p.arguments);
+  }
+  return received;
+}
