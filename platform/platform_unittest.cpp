@@ -265,6 +265,33 @@ TEST(PlatformTest, RegistryKeyNamesAreTextByCharacter) {
   plat::RegistryClose(key);
 }
 
+// An expandable string reads as the shell reads it: a set name, in any
+// case, gives its value and the rest stays; a plain read or value keeps it.
+TEST(PlatformTest, ExpandableTextsTakeTheEnvironment) {
+  PlatformScratch scratch;
+  std::string name = "TorvaneExpand" + scratch.registryKey().substr(9);
+  ASSERT_EQ(0, plat::WriteEnvironment(name.c_str(), "D:\\x"));
+  std::string stored = "%" + name + "%\\表 %1 %TorvaneUnset% %";
+  std::transform(stored.begin(), stored.begin() + 9, stored.begin(), ::toupper);
+  scratch.SetExpandableText("e", stored);
+  plat::RegKey key;
+  ASSERT_EQ(0, plat::RegistryOpen(plat::RegistryRoot(plat::RegRoot::kCurrentUser),
+                                  scratch.registryKey().c_str(), plat::kKeyReadWrite, &key));
+  ASSERT_EQ(0, plat::RegistrySetText(key, "p", stored.c_str()));
+  const struct {
+    const char* value;
+    bool expanded;
+    std::string text;
+  } cases[] = {{"e", true, "D:\\x\\表 %1 %TorvaneUnset% %"}, {"e", false, stored}, {"p", true, stored}};
+  for (const auto& c : cases) {
+    char text[64] = "";
+    EXPECT_EQ(0, c.expanded ? plat::RegistryQueryExpandedText(key, c.value, text, sizeof text)
+                            : plat::RegistryQueryText(key, c.value, text, sizeof text));
+    EXPECT_EQ(c.text, text) << c.value << c.expanded;
+  }
+  plat::RegistryClose(key);
+}
+
 TEST(PlatformTest, NamedMutexesKnowTheirSecondCreation) {
   PlatformScratch scratch;
   std::string name = "TorvaneContract" + scratch.registryKey().substr(9);

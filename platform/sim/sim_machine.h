@@ -76,9 +76,11 @@ struct NoCaseLess {
   bool operator()(const std::string& a, const std::string& b) const;
 };
 
-// One registry key: its values by name ("" is the default value).
+// One registry key: its values by name ("" is the default value), and the
+// names of those stored as expandable strings (REG_EXPAND_SZ).
 struct RegistryKeyData {
   std::map<std::string, std::string, NoCaseLess> values;
+  std::set<std::string, NoCaseLess> expandable{};
 };
 
 // A shortcut as the simulated shell objects saved it: the properties a .lnk

@@ -100,6 +100,7 @@ int RegistrySetText(RegKey key, const char* name, const char* data) {
   auto it = M().registry.find(Key(key)->path);
   if (it == M().registry.end()) return -1;
   it->second.values[name ? name : ""] = data;
+  it->second.expandable.erase(name ? name : "");
   return 0;
 }
 
@@ -111,6 +112,36 @@ int RegistryQueryText(RegKey key, const char* name, char* buffer, size_t size) {
     return -1;
   }
   memcpy(buffer, value->second.c_str(), value->second.size() + 1);
+  return 0;
+}
+
+int RegistryQueryExpandedText(RegKey key, const char* name, char* buffer,
+                              size_t size) {
+  if (RegistryQueryText(key, name, buffer, size) != 0) return -1;
+  if (!M().registry[Key(key)->path].expandable.count(name ? name : "")) return 0;
+  // As ExpandEnvironmentStrings: a set name (in any case) between two '%'
+  // gives its value; any other '%' stays, and may open the next reference.
+  std::string text = buffer, expanded;
+  for (size_t at = 0; at < text.size();) {
+    size_t open = text.find('%', at);
+    size_t close = open == std::string::npos ? open : text.find('%', open + 1);
+    if (close == std::string::npos) {
+      expanded += text.substr(at);
+      break;
+    }
+    expanded += text.substr(at, open - at);
+    std::string reference = text.substr(open + 1, close - open - 1);
+    auto value = M().environment.begin();
+    while (value != M().environment.end() &&
+           !EqualsNoCase(value->first.c_str(), reference.c_str())) {
+      ++value;
+    }
+    bool known = !reference.empty() && value != M().environment.end();
+    expanded += known ? value->second : text.substr(open, close - open);
+    at = known ? close + 1 : close;
+  }
+  if (expanded.size() + 2 > size) return -1;
+  memcpy(buffer, expanded.c_str(), expanded.size() + 1);
   return 0;
 }
 

@@ -41,3 +41,10 @@ std::vector<std::string> PlatformScratch::Received(const std::string& path) cons
   }
   return received;
 }
+
+void PlatformScratch::SetExpandableText(const std::string& name,
+                                        const std::string& data) const {
+  auto& key = side_->scope->registry["HKEY_CURRENT_USER\\" + registryKey_];
+  key.values[name] = data;
+  key.expandable.insert(name);
+}

@@ -168,3 +168,16 @@ std::vector<std::string> PlatformScratch::Received(const std::string& path) cons
   DeleteFileA(notes.c_str());
   return received;
 }
+
+void PlatformScratch::SetExpandableText(const std::string& name,
+                                        const std::string& data) const {
+  HKEY key;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, registryKey_.c_str(), 0, KEY_SET_VALUE, &key) !=
+      ERROR_SUCCESS) {
+    return;
+  }
+  RegSetValueExA(key, name.c_str(), 0, REG_EXPAND_SZ,
+                 reinterpret_cast<const BYTE*>(data.c_str()),
+                 static_cast<DWORD>(data.size() + 1));
+  RegCloseKey(key);
+}
