@@ -26,6 +26,13 @@ int SimMachine::AddAccount(const std::string& sid, const std::string& profile) {
       {plat::KnownFolder::kLocalAppData, profile + "\\AppData\\Local"},
       {plat::KnownFolder::kProfile, profile},
   };
+  account.environment = {
+      {"USERPROFILE", profile},
+      {"APPDATA", profile + "\\AppData\\Roaming"},
+      {"LOCALAPPDATA", profile + "\\AppData\\Local"},
+      {"TEMP", profile + "\\AppData\\Local\\Temp"},
+      {"TMP", profile + "\\AppData\\Local\\Temp"},
+  };
   accounts.push_back(account);
   // The profile list entry, every key above it, and the user's hive.
   std::string path = "HKEY_LOCAL_MACHINE";
@@ -92,7 +99,9 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // What the started program's C runtime makes of its command line (the
 // rules are told at sim::StartedProcess).
-void Receive(sim::StartedProcess started) {
+void Receive(sim::StartedProcess started,
+             const std::map<std::string, std::string>& environment) {
+  started.environment = environment;
   std::string line = started.commandLine;
   if (line.empty()) {
     line = started.application.find(' ') == std::string::npos
@@ -153,7 +162,8 @@ int StartProcess(const char* application, const char* commandLine,
   std::string program = application ? application : CommandProgram(commandLine);
   if (!IsFile(program)) return -1;
   Receive({application ? application : "", commandLine, M().currentDirectory,
-           inheritHandles, flags, ""});
+           inheritHandles, flags, ""},
+          M().environment);
   return 0;
 }
 
@@ -216,16 +226,34 @@ int CallIsUserAnAdmin(LibraryFunctionAddress function) {
   return sim::IsExport(function, "IsUserAnAdmin") && M().runningAsAdministrator;
 }
 
-int CallCreateProcessWithToken(LibraryFunctionAddress function, Handle token,
-                               const char* program) {
+EnvironmentBlock CallCreateEnvironmentBlock(LibraryFunctionAddress function,
+                                            Handle token) {
   SecurityObject* object = ObjectOf(token, SecurityObject::kPrimaryToken);
+  if (!sim::IsExport(function, "CreateEnvironmentBlock") || !object) return nullptr;
+  return NewObject(SecurityObject::kEnvironment, object->account);
+}
+
+void CallDestroyEnvironmentBlock(LibraryFunctionAddress function,
+                                 EnvironmentBlock block) {
+  if (sim::IsExport(function, "DestroyEnvironmentBlock") &&
+      ObjectOf(block, SecurityObject::kEnvironment)) {
+    M().securityObjects.erase(block);
+  }
+}
+
+int CallCreateProcessWithToken(LibraryFunctionAddress function, Handle token,
+                               const char* program,
+                               EnvironmentBlock environment) {
+  SecurityObject* object = ObjectOf(token, SecurityObject::kPrimaryToken);
+  SecurityObject* block = ObjectOf(environment, SecurityObject::kEnvironment);
   if (!sim::IsExport(function, "CreateProcessWithTokenW") || !object ||
       CharacterCount(program) >= kWidePathSize ||
       M().ShouldFail(Fault::kTokenStart) || !IsFile(program)) {
     return -1;
   }
   Receive({program, "", M().currentDirectory, false, kCreateUnicodeEnvironment,
-           M().accounts[object->account].sid});
+           M().accounts[object->account].sid},
+          block ? M().accounts[block->account].environment : M().environment);
   return 0;
 }
 

@@ -92,16 +92,19 @@ struct ShortcutRecord {
   int showCommand = 0;
 };
 
-// An account of the machine: its security identifier and the folders a
-// known-folder query with a token of it gives.
+// An account of the machine: its security identifier, the folders a
+// known-folder query with a token of it gives, and the environment its
+// profile makes.
 struct SimAccount {
   std::string sid;
   std::map<plat::KnownFolder, std::string> folders;
+  std::map<std::string, std::string> environment{};
 };
 
-// A process or token handle of the simulated security calls.
+// A process or token handle of the simulated security calls, or an
+// account's environment block.
 struct SecurityObject {
-  enum Kind { kProcess, kToken, kPrimaryToken } kind;
+  enum Kind { kProcess, kToken, kPrimaryToken, kEnvironment } kind;
   int account;  // index into SimMachine::accounts
 };
 
@@ -122,6 +125,7 @@ struct StartedProcess {
   std::string account;  // sid of the token it runs under; "" for our own
   std::string arguments{};  // WinMain's command line
   std::vector<std::string> argv{};
+  std::map<std::string, std::string> environment{};
 };
 
 // A running process: its image, a full path or a file name alone, and,
@@ -294,9 +298,10 @@ class SimMachine {
   int desktopAccount = 0;
   // IsUserAnAdmin's answer for the running account.
   bool runningAsAdministrator = true;
-  // Adds another account whose folders lie below `profile`, with its entry
-  // in the registry's ProfileList and its hive under HKEY_USERS. Returns
-  // its index.
+  // Adds another account whose folders lie below `profile`, and its
+  // profile's variables (USERPROFILE, APPDATA, LOCALAPPDATA, TEMP, TMP),
+  // with its entry in the registry's ProfileList and its hive under
+  // HKEY_USERS. Returns its index.
   int AddAccount(const std::string& sid, const std::string& profile);
   // The desktop user's process and token handles not yet closed.
   std::map<const void*, std::unique_ptr<SecurityObject>> securityObjects;
