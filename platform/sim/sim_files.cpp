@@ -200,6 +200,7 @@ int RemoveFile(const char* path) {
 }
 
 int RenameFile(const char* from, const char* to) {
+  if (M().ShouldFail(Fault::kRenameFile, from, to)) return -1;
   std::string source = Host(from), target = Host(to);
   struct stat info;
   if (source.empty() || target.empty() || stat(target.c_str(), &info) == 0 ||

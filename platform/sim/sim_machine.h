@@ -56,6 +56,7 @@ enum class Fault {
   kTokenStart,
   // A modal dialog that cannot be made (DialogBoxParam's -1).
   kDialogCreate,
+  kRenameFile,
   kCount
 };
 
