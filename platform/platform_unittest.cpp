@@ -128,34 +128,27 @@ TEST(PlatformTest, FilesInUseShareReadingOnly) {
   PlatformScratch scratch;
   char image[260];
   ASSERT_NE(0u, plat::OwnProgramPath(image, sizeof image));
-  const plat::OpenMode kRead = plat::OpenMode::kRead, kAppend = plat::OpenMode::kAppend;
+  using M = plat::OpenMode;
   const struct {
-    bool ownImage;
-    plat::OpenMode held;
-    const char* then;  // an open mode, "delete" or "rename"
+    M held;  // kCreate: the running program's image
+    int then;  // an OpenMode as a number, 3 a deletion, 4 a rename
     bool done;
-  } cases[] = {
-      {false, kRead, "read", true},   {false, kRead, "create", false},
-      {false, kRead, "append", false}, {false, kRead, "delete", false},
-      {false, kRead, "rename", false}, {false, kAppend, "read", false},
-      {false, kAppend, "append", false}, {true, kRead, "read", true},
-      {true, kRead, "append", false},  {true, kRead, "delete", false},
-  };
+  } cases[] = {{M::kRead, 0, true},  {M::kRead, 1, false},   {M::kRead, 2, false},
+               {M::kRead, 3, false}, {M::kRead, 4, false},   {M::kAppend, 0, false},
+               {M::kAppend, 2, false}, {M::kCreate, 0, true}, {M::kCreate, 2, false},
+               {M::kCreate, 3, false}};
   for (const auto& c : cases) {
-    std::string path = c.ownImage ? image : scratch.Path("f.txt"), then = c.then;
-    ASSERT_TRUE(c.ownImage || WriteAll(path, plat::OpenMode::kCreate, "kept"));
-    plat::File holder = c.ownImage ? nullptr : plat::FileOpen(path.c_str(), c.held);
-    plat::File file = nullptr;
-    bool done = then == "delete"   ? plat::RemoveFile(path.c_str()) == 0
-                : then == "rename" ? plat::RenameFile(path.c_str(), (path + "2").c_str()) == 0
-                                   : (file = plat::FileOpen(path.c_str(),
-                                          then == "read"     ? kRead
-                                          : then == "create" ? plat::OpenMode::kCreate
-                                                             : kAppend)) != nullptr;
+    bool own = c.held == M::kCreate;
+    std::string path = own ? image : scratch.Path("f.txt");
+    ASSERT_TRUE(own || WriteAll(path, M::kCreate, "kept"));
+    plat::File holder = own ? nullptr : plat::FileOpen(path.c_str(), c.held), file = nullptr;
+    bool done = c.then == 3   ? plat::RemoveFile(path.c_str()) == 0
+                : c.then == 4 ? plat::RenameFile(path.c_str(), (path + "2").c_str()) == 0
+                              : (file = plat::FileOpen(path.c_str(), M(c.then))) != nullptr;
     plat::FileClose(file);
     plat::FileClose(holder);
-    EXPECT_EQ(c.done, done) << c.ownImage << " " << then;
-    EXPECT_TRUE(c.ownImage || ReadAll(path) == "kept") << then;
+    EXPECT_EQ(c.done, done) << own << c.then;
+    EXPECT_TRUE(own || ReadAll(path) == "kept") << c.then;
   }
 }
 

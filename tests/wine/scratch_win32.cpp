@@ -159,10 +159,9 @@ std::vector<std::string> PlatformScratch::Received(const std::string& path) cons
     ReadFile(file, bytes, sizeof bytes, &got, nullptr);
     CloseHandle(file);
     std::string text(bytes, got);
+    // The lines "args: " and "argv: ".
     for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) {
-      std::string line = text.substr(at, end - at);
-      if (line.compare(0, 6, "args: ") == 0) received.push_back(line.substr(6));
-      if (line.compare(0, 6, "argv: ") == 0) received.push_back(line.substr(6));
+      if (text.compare(at, 2, "ar") == 0) received.push_back(text.substr(at + 6, end - at - 6));
     }
   }
   DeleteFileA(notes.c_str());
@@ -171,13 +170,6 @@ std::vector<std::string> PlatformScratch::Received(const std::string& path) cons
 
 void PlatformScratch::SetExpandableText(const std::string& name,
                                         const std::string& data) const {
-  HKEY key;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, registryKey_.c_str(), 0, KEY_SET_VALUE, &key) !=
-      ERROR_SUCCESS) {
-    return;
-  }
-  RegSetValueExA(key, name.c_str(), 0, REG_EXPAND_SZ,
-                 reinterpret_cast<const BYTE*>(data.c_str()),
-                 static_cast<DWORD>(data.size() + 1));
-  RegCloseKey(key);
+  RegSetKeyValueA(HKEY_CURRENT_USER, registryKey_.c_str(), name.c_str(), REG_EXPAND_SZ,
+                  data.c_str(), static_cast<DWORD>(data.size() + 1));
 }
