@@ -89,12 +89,14 @@ TEST(DeferredDeleteTest, IniStaysUnlessRewrittenWhole) {
       {"write error", other, sim::Fault::kFileWrite, 3},
       {"ini cannot be read", other, sim::Fault::kFileOpen, 1},
       {"new ini cannot take its place", other, sim::Fault::kRenameFile, 2},
+      {"no rename at all", other, sim::Fault::kRenameFile, -1},
   };
   for (const auto& c : cases) {
     MachineScope m;
     m->AddDrive('C');
     m->WriteFile(kIni, c.before);
     if (c.nth) m->FailNth(c.fault, c.nth);
+    if (c.nth < 0) m->FailAlways(c.fault);
     AddRenameEntry(kIni, kShort);
     EXPECT_EQ(c.before, m->ReadFile(kIni)) << c.what;
     EXPECT_FALSE(m->FileExists(kTemp)) << c.what;
