@@ -166,7 +166,7 @@ TEST(PlatformTest, RemovalAtTheNextStartIsRecordedAndWaits) {
 
 TEST(PlatformTest, SearchesMatchTheLastComponent) {
   PlatformScratch scratch;
-  for (const char* name : {"a.dat", "b.dat", "c.txt", "noext"}) {
+  for (const char* name : {"a.dat", "b.dat", "c.txt", "noext", "ア.[1]"}) {
     ASSERT_TRUE(WriteAll(scratch.Path(name), plat::OpenMode::kCreate, name));
   }
   ASSERT_EQ(0, plat::MakeDirectory(scratch.Path("d.dat").c_str()));
@@ -176,7 +176,9 @@ TEST(PlatformTest, SearchesMatchTheLastComponent) {
   } cases[] = {
       {"*.dat", {"a.dat", "b.dat", "d.dat/"}},
       {"?.txt", {"c.txt"}},
-      {"*.*", {"a.dat", "b.dat", "c.txt", "noext", "d.dat/"}},
+      {"*.*", {"a.dat", "b.dat", "c.txt", "noext", "ア.[1]", "d.dat/"}},
+      {"?.[1]", {"ア.[1]"}},  // one character, a double-byte one too
+      {"ヂ*", {}},            // ア is 83 41, ヂ 83 61
       {"x*", {}},
   };
   for (const auto& c : cases) {

@@ -2,7 +2,6 @@
 // folders that stand for its drives.
 #include <dirent.h>
 #include <fcntl.h>
-#include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -217,11 +216,29 @@ struct OpenSearch {
   size_t next = 0;
 };
 
-// Windows matching: "*.*" matches every name, also names without a dot;
-// a backslash byte (the second byte of ソ) escapes nothing.
+// Windows matching, by character: '*' any run, '?' one character (ア as
+// well), any other character itself without regard to the case of
+// single-byte letters ('[' and '\\' included). "*.*" matches every name,
+// also names without a dot.
+bool Matches(const char* pattern, const char* name) {
+  for (;; pattern = NextChar(pattern), name = NextChar(name)) {
+    if (*pattern == '*') {
+      for (const char* rest = name;; rest = NextChar(rest)) {
+        if (Matches(pattern + 1, rest)) return true;
+        if (!*rest) return false;
+      }
+    }
+    size_t length = CharLength(pattern);
+    if (!*name || (*pattern != '?' && (length != CharLength(name) ||
+                                      CompareNoCase(std::string(pattern, length).c_str(),
+                                                    std::string(name, length).c_str()) != 0))) {
+      return !*pattern && !*name;
+    }
+  }
+}
+
 bool NameMatches(const std::string& pattern, const char* name) {
-  if (pattern == "*.*") return true;
-  return fnmatch(pattern.c_str(), name, FNM_CASEFOLD | FNM_NOESCAPE) == 0;
+  return pattern == "*.*" || Matches(pattern.c_str(), name);
 }
 
 }  // namespace
