@@ -315,7 +315,9 @@ TEST(PlatformTest, EnvironmentWrittenIsWhatProgramsInherit) {
 
 // A started program's C runtime splits its command line: the name ends at
 // the first blank outside quotes, WinMain gets the rest, and the second
-// byte of ソ (83 5C) escapes no quote.
+// byte of ソ (83 5C) escapes no quote. (Without an application name Wine
+// quotes a name it found at a later blank; Windows passes the line as it
+// is, so that case is not held here.)
 TEST(PlatformTest, AStartedProgramReceivesItsCommandLineSplit) {
   PlatformScratch scratch;
   ASSERT_EQ(0, plat::MakeDirectory(scratch.Path("a b").c_str()));
@@ -329,7 +331,8 @@ TEST(PlatformTest, AStartedProgramReceivesItsCommandLineSplit) {
       {program + " -c E:", {"b\\p.exe -c E:", scratch.Path("a"), "b\\p.exe", "-c", "E:"}},
   };
   for (const auto& c : cases) {
-    ASSERT_EQ(0, plat::StartProcess(program.c_str(), c.commandLine.c_str(), false, 0));
+    const char* application = c.commandLine[0] == '"' ? nullptr : program.c_str();
+    ASSERT_EQ(0, plat::StartProcess(application, c.commandLine.c_str(), false, 0));
     EXPECT_EQ(c.received, scratch.Received(program)) << c.commandLine;
   }
 }

@@ -79,8 +79,10 @@ bool IsFile(const std::string& path) {
 // without extension.
 std::string CommandProgram(const std::string& commandLine) {
   auto withExtension = [](std::string word) {
-    size_t component = word.find_last_of("\\/");
-    component = component == std::string::npos ? 0 : component + 1;
+    size_t component = 0;
+    for (size_t i = 0; i < word.size(); i += CharLength(&word[i])) {
+      if (word[i] == '\\' || word[i] == '/') component = i + 1;
+    }
     if (word.find('.', component) == std::string::npos) word += ".exe";
     return word;
   };
@@ -89,9 +91,10 @@ std::string CommandProgram(const std::string& commandLine) {
     return withExtension(commandLine.substr(
         1, close == std::string::npos ? std::string::npos : close - 1));
   }
-  for (size_t blank = commandLine.find(' ');; blank = commandLine.find(' ', blank + 1)) {
+  for (size_t blank = commandLine.find(' ');;) {
     std::string word = withExtension(commandLine.substr(0, blank));
     if (blank == std::string::npos || IsFile(word)) return word;
+    blank = commandLine.find(' ', blank + 1);
   }
 }
 

@@ -228,12 +228,10 @@ bool Matches(const char* pattern, const char* name) {
         if (!*rest) return false;
       }
     }
-    size_t length = CharLength(pattern);
-    if (!*name || (*pattern != '?' && (length != CharLength(name) ||
-                                      CompareNoCase(std::string(pattern, length).c_str(),
-                                                    std::string(name, length).c_str()) != 0))) {
-      return !*pattern && !*name;
-    }
+    if (!*pattern || !*name) return !*pattern && !*name;
+    if (*pattern == '?') continue;
+    std::string wanted(pattern, CharLength(pattern)), found(name, CharLength(name));
+    if (CompareNoCase(wanted.c_str(), found.c_str()) != 0) return false;
   }
 }
 

@@ -32,13 +32,12 @@ void PlatformScratch::PlaceProgram(const std::string& path) const {
   side_->scope->WriteFile(path, "MZ");
 }
 
-std::vector<std::string> PlatformScratch::Received(const std::string& path) const {
-  std::vector<std::string> received;
-  for (const sim::StartedProcess& p : side_->scope->started) {
-    if (p.application != path) continue;
-    received = p.argv;
-    received.insert(received.begin(), p.arguments);
-  }
+// What the last program started received.
+std::vector<std::string> PlatformScratch::Received(const std::string&) const {
+  if (side_->scope->started.empty()) return {};
+  const sim::StartedProcess& p = side_->scope->started.back();
+  std::vector<std::string> received = p.argv;
+  received.insert(received.begin(), p.arguments);
   return received;
 }
 
