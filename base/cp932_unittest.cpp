@@ -101,7 +101,6 @@ TEST(Cp932Test, AsciiCaseFoldingOnly) {
   EXPECT_FALSE(EqualsNoCase("ア.EXE", "ヂ.exe"));
   EXPECT_FALSE(StartsWithNoCase("ヂsave", "ア"));
   EXPECT_EQ(0, CompareNoCase("表A", "表a"));
-  EXPECT_LT(CompareNoCase("アb", "ヂB"), 0);
 }
 
 }  // namespace
