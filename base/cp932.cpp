@@ -68,16 +68,33 @@ void FormatText(char* dest, size_t size, const char* format, const char* arg) {
   }
 }
 
-bool StartsWithNoCase(const char* text, const char* prefix) {
-  for (; *prefix; ++prefix, ++text) {
-    if (FoldAscii(*text) != FoldAscii(*prefix)) return false;
+namespace {
+
+// Compares up to the end of `b` (a prefix) or of both texts: the first
+// difference of the folded bytes, 0 when none. A folded byte is an ASCII
+// letter, never a lead byte, so both texts reach each lead byte together
+// and its second byte is compared as it stands.
+int CompareFolded(const char* a, const char* b, bool prefix) {
+  bool second = false;
+  for (;; ++a, ++b) {
+    unsigned char x = static_cast<unsigned char>(second ? *a : FoldAscii(*a));
+    unsigned char y = static_cast<unsigned char>(second ? *b : FoldAscii(*b));
+    if (prefix && !y) return 0;
+    if (x != y || !x) return x - y;
+    second = !second && IsLeadByte(x);
   }
-  return true;
+}
+
+}  // namespace
+
+int CompareNoCase(const char* a, const char* b) {
+  return CompareFolded(a, b, false);
+}
+
+bool StartsWithNoCase(const char* text, const char* prefix) {
+  return CompareFolded(text, prefix, true) == 0;
 }
 
 bool EqualsNoCase(const char* a, const char* b) {
-  for (; *a || *b; ++a, ++b) {
-    if (FoldAscii(*a) != FoldAscii(*b)) return false;
-  }
-  return true;
+  return CompareFolded(a, b, false) == 0;
 }

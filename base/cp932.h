@@ -52,9 +52,13 @@ void AppendText(char* dest, size_t size, const char* source);
 // to fit between characters.
 void FormatText(char* dest, size_t size, const char* format, const char* arg);
 
-// ASCII case-insensitive test whether `text` begins with `prefix`.
+// Names compared as Windows compares them without regard to case: by
+// character, folding only the single-byte letters A to Z. A second byte in
+// the range of a letter is no letter (ア is 83 41, ヂ is 83 61), so
+// double-byte characters compare exactly. CompareNoCase orders as strcmp
+// does over the folded texts.
+int CompareNoCase(const char* a, const char* b);
 bool StartsWithNoCase(const char* text, const char* prefix);
-// ASCII case-insensitive equality of two whole texts, byte by byte.
 bool EqualsNoCase(const char* a, const char* b);
 
 #endif  // BASE_CP932_H_

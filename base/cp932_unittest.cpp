@@ -97,6 +97,10 @@ TEST(Cp932Test, AsciiCaseFoldingOnly) {
   EXPECT_TRUE(EqualsNoCase("GAME.EXE", "game.exe"));
   EXPECT_FALSE(EqualsNoCase("game.exe", "game.ex"));
   EXPECT_FALSE(EqualsNoCase("ゲーム", "ｹﾞｰﾑ"));
+  // ア is 83 41 and ヂ 83 61: a second byte is no letter.
+  EXPECT_FALSE(EqualsNoCase("ア.EXE", "ヂ.exe"));
+  EXPECT_FALSE(StartsWithNoCase("ヂsave", "ア"));
+  EXPECT_EQ(0, CompareNoCase("表A", "表a"));
 }
 
 }  // namespace

@@ -19,14 +19,19 @@ const unsigned kStartPauseMs = 500;
 
 // The default value of `subkey` under HKEY_CLASSES_ROOT into `buffer` of
 // kCommandFieldSize bytes (at most 254 bytes of text). -1 when the key does not
-// open or the value is missing or too long.
-int ReadClassValue(const char* subkey, char* buffer) {
+// open or the value is missing or too long. An open command is read as the
+// shell reads it: stored as an expandable string, as .txt's
+// "%SystemRoot%\system32\NOTEPAD.EXE %1" is, its environment references
+// are filled in.
+int ReadClassValue(const char* subkey, char* buffer, bool command) {
   plat::RegKey key;
   if (plat::RegistryOpen(plat::RegistryRoot(plat::RegRoot::kClassesRoot),
                          subkey, plat::kKeyRead, &key) != 0) {
     return -1;
   }
-  int result = plat::RegistryQueryText(key, "", buffer, kCommandFieldSize);
+  int result =
+      command ? plat::RegistryQueryExpandedText(key, "", buffer, kCommandFieldSize)
+              : plat::RegistryQueryText(key, "", buffer, kCommandFieldSize);
   plat::RegistryClose(key);
   return result;
 }
@@ -67,7 +72,7 @@ int BuildOpenCommand(const char* name, const char* target, char* commandLine,
   if (!name[0]) return -1;
   char keyPath[kCommandFieldSize];
   if (name[0] == '.') {
-    if (ReadClassValue(name, keyPath) != 0 || !keyPath[0]) return -1;
+    if (ReadClassValue(name, keyPath, false) != 0 || !keyPath[0]) return -1;
   } else {
     if (strlen(name) >= sizeof keyPath) return -1;
     CopyText(keyPath, sizeof keyPath, name);
@@ -76,13 +81,13 @@ int BuildOpenCommand(const char* name, const char* target, char* commandLine,
   AppendText(keyPath, sizeof keyPath, kOpenCommandKey);
 
   char command[kCommandFieldSize];
-  if (ReadClassValue(keyPath, command) != 0) return -1;
+  if (ReadClassValue(keyPath, command, true) != 0) return -1;
   size_t targetLength = strlen(target);
   if (targetLength >= kCommandFieldSize) return -1;
 
   // Only the first "%1" is a placeholder. The template is copied, never
-  // used as a format, so "%*", "%L" or "%SystemRoot%" reach the command
-  // line unchanged.
+  // used as a format, so "%*", "%L" or a reference in a plain text value
+  // reach the command line unchanged; the target is never expanded.
   const char* placeholder = strstr(command, kPlaceholder);
   size_t length = placeholder
                       ? strlen(command) - strlen(kPlaceholder) + targetLength

@@ -51,6 +51,8 @@ class OpenDocumentTest : public ::testing::Test {
     m_->AddDrive('C');
     m_->WriteFile("C:\\Viewer\\viewer.exe", "MZ");
     m_->WriteFile("C:\\Game\\setup.exe", "MZ");
+    m_->WriteFile("C:\\WINDOWS\\system32\\NOTEPAD.EXE", "MZ");
+    m_->environment["SystemRoot"] = "C:\\WINDOWS";
     CopyText(InstallContext.ProgramDir, kTextSize, "C:\\Game");
     m_->currentDirectory = "C:\\Game";
   }
@@ -58,9 +60,11 @@ class OpenDocumentTest : public ::testing::Test {
   void Register(const std::string& extension, const std::string& fileClass) {
     m_->registry[kClasses + extension].values[""] = fileClass;
   }
-  void Command(const std::string& fileClass, const std::string& command) {
-    m_->registry[kClasses + fileClass + "\\shell\\open\\command"].values[""] =
-        command;
+  void Command(const std::string& fileClass, const std::string& command,
+               bool expandable = false) {
+    auto& key = m_->registry[kClasses + fileClass + "\\shell\\open\\command"];
+    key.values[""] = command;
+    if (expandable) key.expandable.insert("");
   }
   std::vector<std::string> Started() {
     std::vector<std::string> lines;
@@ -76,6 +80,7 @@ TEST_F(OpenDocumentTest, TheRegisteredCommandOpensTheTarget) {
     const char* name;
     std::string command;  // registered for .pdf
     std::string started;  // "" when nothing starts
+    bool expandable = false;
   } cases[] = {
       {"placeholder in quotes", "\"C:\\Viewer\\viewer.exe\" \"%1\"",
        "\"C:\\Viewer\\viewer.exe\" \"" + target + "\""},
@@ -88,12 +93,15 @@ TEST_F(OpenDocumentTest, TheRegisteredCommandOpensTheTarget) {
        kViewer + target + Pad(255, target)},
       {"command line over 255 bytes is not run", kViewer + "%1" + Pad(256, target),
        ""},
+      {"an expandable command takes the environment's values",
+       "%systemroot%\\system32\\NOTEPAD.EXE %1 %Unset% %", "C:\\WINDOWS\\system32\\NOTEPAD.EXE " + target + " %Unset% %",
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     m_->started.clear();
     Register(".pdf", "AcroExch.Document");
-    Command("AcroExch.Document", c.command);
+    Command("AcroExch.Document", c.command, c.expandable);
     int result = OpenDocument(target.c_str(), ".pdf");
     EXPECT_EQ(c.started.empty() ? -1 : 0, result);
     EXPECT_EQ(c.started.empty() ? std::vector<std::string>{}

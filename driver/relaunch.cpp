@@ -41,9 +41,13 @@ int ResolveProgram(const char* program, char* resolved) {
 int StartAndReplace(const char* program, const char* arguments) {
   char resolved[kResolvedSize];
   if (ResolveProgram(program, resolved) != 0) return -1;
-  // The program's own words as given, then the argument text.
-  char commandLine[2 * kTextSize + 1];
-  CopyText(commandLine, sizeof commandLine, program);
+  // The program's name as given, quoted: its C runtime ends the name at
+  // the first blank outside quotes, and a folder such as C:\My Temp holds
+  // one. Then the argument text.
+  char commandLine[2 * kTextSize + 3];
+  CopyText(commandLine, sizeof commandLine, "\"");
+  AppendText(commandLine, sizeof commandLine, program);
+  AppendText(commandLine, sizeof commandLine, "\"");
   if (arguments) {
     AppendText(commandLine, sizeof commandLine, " ");
     AppendText(commandLine, sizeof commandLine, arguments);

@@ -9,7 +9,8 @@
 constexpr int kProcessEnded = 1;
 
 // Starts `program` with `arguments` (nullptr for none) and ends this
-// process with exit code 0. A program named without an extension is found
+// process with exit code 0. The command line is the program's name in
+// double quotes, a blank and the arguments. A program named without an extension is found
 // as .com, .exe, .bat or .cmd, in that order; one named without a folder
 // lies in the current directory (no search path). Returns -1 when no such
 // file exists or the process cannot be created.

@@ -19,18 +19,21 @@ TEST(StartAndReplaceTest, TheProgramStartsAndThisProcessEndsWithZero) {
     const char* commandLine;
   } cases[] = {
       {"exact name", {"C:\\G\\game.exe"}, "C:\\G\\game.exe", nullptr,
-       "C:\\G\\game.exe", "C:\\G\\game.exe"},
+       "C:\\G\\game.exe", "\"C:\\G\\game.exe\""},
       {"arguments after a blank", {"C:\\G\\game.exe"}, "C:\\G\\game.exe",
-       "-c \"C:\\a b\"", "C:\\G\\game.exe", "C:\\G\\game.exe -c \"C:\\a b\""},
+       "-c \"C:\\a b\"", "C:\\G\\game.exe", "\"C:\\G\\game.exe\" -c \"C:\\a b\""},
+      {"a folder with a blank", {"C:\\My Temp\\ソ.exe"}, "C:\\My Temp\\ソ.exe",
+       "-u \"C:\\a b\\u.dat\"", "C:\\My Temp\\ソ.exe",
+       "\"C:\\My Temp\\ソ.exe\" -u \"C:\\a b\\u.dat\""},
       {".com before .exe", {"C:\\G\\game.exe", "C:\\G\\game.com"}, "C:\\G\\game",
-       nullptr, "C:\\G\\game.com", "C:\\G\\game"},
+       nullptr, "C:\\G\\game.com", "\"C:\\G\\game\""},
       {".exe before .bat", {"C:\\G\\game.bat", "C:\\G\\game.exe"}, "C:\\G\\game",
-       nullptr, "C:\\G\\game.exe", "C:\\G\\game"},
+       nullptr, "C:\\G\\game.exe", "\"C:\\G\\game\""},
       {".cmd last", {"C:\\G\\game.cmd"}, "C:\\G\\game", nullptr,
-       "C:\\G\\game.cmd", "C:\\G\\game"},
+       "C:\\G\\game.cmd", "\"C:\\G\\game\""},
       {"a dot in the folder is no extension", {"C:\\G.v2\\game.bat"},
-       "C:\\G.v2\\game", nullptr, "C:\\G.v2\\game.bat", "C:\\G.v2\\game"},
-      {"current directory", {"C:\\G\\game.exe"}, "game", nullptr, "game.exe", "game"},
+       "C:\\G.v2\\game", nullptr, "C:\\G.v2\\game.bat", "\"C:\\G.v2\\game\""},
+      {"current directory", {"C:\\G\\game.exe"}, "game", nullptr, "game.exe", "\"game\""},
       {"an extension must exist as it is", {"C:\\G\\game.dat.exe"},
        "C:\\G\\game.dat", nullptr, nullptr, nullptr},
       {"missing", {}, "C:\\G\\game.exe", nullptr, nullptr, nullptr},
@@ -56,6 +59,7 @@ TEST(StartAndReplaceTest, TheProgramStartsAndThisProcessEndsWithZero) {
     ASSERT_EQ(1u, m->started.size());
     EXPECT_EQ(c.application, m->started[0].application);
     EXPECT_EQ(c.commandLine, m->started[0].commandLine);
+    EXPECT_EQ(c.arguments ? c.arguments : "", m->started[0].arguments);
     EXPECT_TRUE(m->started[0].inheritHandles);
     EXPECT_EQ(0u, m->started[0].flags);
   }

@@ -14,7 +14,8 @@
 
 namespace {
 
-const char kCopy[] = "C:\\tmp\\setup_torvane.exe";
+// A temp folder with a blank, as profiles' are.
+const char kCopy[] = "C:\\My Temp\\setup_torvane.exe";
 const sim::ModalDialog kOptions{IDD_INSTALL_OPTIONS, nullptr};
 
 // Disc 1 of `discs` in CD-ROM drive E:, with the program beside its
@@ -25,8 +26,8 @@ void PrepareDisc(sim::SimMachine& m, int discs) {
   m.shellFolders[plat::kCsidlProgramFiles] = "C:\\Program Files";
   m.shellFolders[plat::kCsidlPrograms] = "C:\\Start";
   m.shellFolders[plat::kCsidlDesktopDirectory] = "C:\\Desk";
-  m.environment["TMP"] = "C:\\tmp";
-  std::filesystem::create_directories(m.HostPath("C:\\tmp"));
+  m.environment["TMP"] = "C:\\My Temp";
+  std::filesystem::create_directories(m.HostPath("C:\\My Temp"));
   std::vector<std::string> script = {
       "SETUPVER,12", "TITLE,テスト", "SELECTDIR,<PROGRAMFILES>\\Test",
       "TARGETDIR,<SELECTDIR>\\Game", "MENUDIR,<STARTMENU>\\Test",
@@ -75,8 +76,7 @@ TEST(SetupCopyTest, SeveralDiscsFromACdromDriveHandOverToACopy) {
     EXPECT_EQ("the program", m->ReadFile(kCopy));
     ASSERT_EQ(1u, m->started.size());
     EXPECT_EQ(kCopy, m->started[0].application);
-    EXPECT_EQ(std::string(kCopy) + " " + c.copyArguments,
-              m->started[0].commandLine);
+    EXPECT_EQ(c.copyArguments, m->started[0].arguments);
     // Given up before the copy starts, so the copy can claim it.
     EXPECT_EQ(0u, m->mutexes.count("CSETUP_MUTEX"));
     EXPECT_TRUE(m->dialogs.empty());
@@ -90,11 +90,9 @@ TEST(SetupCopyTest, TheCopyClaimsTheMutexAndSchedulesItsOwnDeletion) {
   ASSERT_EQ(0, SetupMain(""));
   ASSERT_EQ(1u, m->started.size());
   // The copy is a new process on the same machine.
-  std::string line = m->started[0].commandLine;
-  std::string arguments = line.substr(line.find(' ') + 1);
   m->programPath = kCopy;
   ExpectOptionsDialog(m.machine());
-  EXPECT_EQ(0, SetupMain(arguments.c_str()));
+  EXPECT_EQ(0, SetupMain(m->started[0].arguments.c_str()));
   EXPECT_EQ(1u, m->mutexes.count("CSETUP_MUTEX"));
   EXPECT_STREQ("E:", InstallContext.SourceDir);
   EXPECT_EQ(std::vector<std::string>{kCopy}, m->rebootRemovals);

@@ -19,7 +19,8 @@ using sim::SimDialog;
 
 const char kGame[] = "C:\\Games\\Test";
 const char kUninstaller[] = "C:\\Games\\Test\\uinst.exe";
-const char kCopy[] = "C:\\tmp\\uinst_torvane.exe";
+// A temp folder with a blank, as profiles' are.
+const char kCopy[] = "C:\\My Temp\\uinst_torvane.exe";
 const char kCopyArguments[] = "-u \"C:\\Games\\Test\\uinst.dat\"";
 const char kCaption[] = "テスト　アンインストール";
 const char kDefaultCaption[] = "torvane　アンインストール";
@@ -63,11 +64,11 @@ sim::Message Box(const std::string& text, const char* caption,
 const sim::ModalDialog kConfirm{IDD_UNINSTALL_CONFIRM, nullptr};
 
 // The game installed on C:, the player's save file beside it, and the
-// program running as the temporary copy in C:\tmp.
+// program running as the temporary copy.
 void Install(sim::SimMachine& m, bool titleAndProgram = true) {
   m.AddDrive('C');
   m.programPath = kCopy;
-  m.environment["TMP"] = "C:\\tmp";
+  m.environment["TMP"] = "C:\\My Temp";
   m.WriteFile(kCopy, "the program");
   for (const std::string& f : kInstalled) m.WriteFile(f.substr(1), "x");
   m.WriteFile(kUninstaller, "the program");
@@ -143,8 +144,7 @@ TEST(UninstallModeTest, WithoutSwitchItHandsOverToACopyInTmp) {
     EXPECT_EQ(c.startFails ? 0u : 1u, m->started.size());
     if (!c.startFails) {
       EXPECT_EQ(kCopy, m->started[0].application);
-      EXPECT_EQ(std::string(kCopy) + " " + kCopyArguments,
-                m->started[0].commandLine);
+      EXPECT_EQ(kCopyArguments, m->started[0].arguments);
       EXPECT_EQ(0, m->endedWith);
     }
     EXPECT_TRUE(InstallLeft(m.machine()));
@@ -314,7 +314,7 @@ TEST(UninstallModeTest, On9xTheCopyIsEnteredIntoWininit) {
   m->user.Expect(Box(kFinished, kCaption));
   EXPECT_EQ(0, SetupMain(kCopyArguments));
   EXPECT_TRUE(m->rebootRemovals.empty());
-  EXPECT_EQ("[rename]\r\nNUL=C:\\tmp\\UINST_~1.EXE\r\n\r\n",
+  EXPECT_EQ("[rename]\r\nNUL=C:\\MYTEMP~1\\UINST_~1.EXE\r\n\r\n",
             m->ReadFile("C:\\WINDOWS\\wininit.ini"));
   EXPECT_FALSE(InstallLeft(m.machine()));
 }

@@ -18,6 +18,7 @@ const char kKnownFolderFunction[] = "SHGetKnownFolderPath";
 const char kAdminTestFunction[] = "IsUserAnAdmin";
 const char kSecurityLibrary[] = "advapi32.dll";
 const char kTokenStartFunction[] = "CreateProcessWithTokenW";
+const char kUserEnvironmentLibrary[] = "userenv.dll";
 const char kProfileListKey[] =
     "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
 
@@ -171,7 +172,20 @@ int LaunchAsDesktopUser(const char* program) {
   const char* failed = nullptr;
   plat::Handle token = BorrowShellToken(&failed);
   if (!token) return -1;
-  int result = plat::CallCreateProcessWithToken(start, token, program);
+  // The game gets the desktop user's environment (his profile, his temp
+  // folder), not this account's; where userenv cannot make it, this
+  // process's own.
+  plat::Library userenv = plat::LoadLibraryNamed(kUserEnvironmentLibrary);
+  plat::LibraryFunctionAddress make =
+      userenv ? plat::LibraryFunction(userenv, "CreateEnvironmentBlock") : nullptr;
+  plat::LibraryFunctionAddress destroy =
+      userenv ? plat::LibraryFunction(userenv, "DestroyEnvironmentBlock") : nullptr;
+  plat::EnvironmentBlock environment =
+      make && destroy ? plat::CallCreateEnvironmentBlock(make, token) : nullptr;
+  int result =
+      plat::CallCreateProcessWithToken(start, token, program, environment);
+  if (environment) plat::CallDestroyEnvironmentBlock(destroy, environment);
+  if (userenv) plat::ReleaseLibrary(userenv);
   plat::CloseKernelHandle(token);
   return result;
 }

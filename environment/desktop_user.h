@@ -20,8 +20,9 @@ int FindDesktopUserFolders();
 // identifier. -1 otherwise, `path` unchanged.
 int FindUserProfile(char* path, size_t size);
 
-// Starts `program` under a primary token of the desktop shell's process;
-// the program inherits the current directory. 0 when it was started, -1
+// Starts `program` under a primary token of the desktop shell's process,
+// with that user's environment; the program inherits the current
+// directory. 0 when it was started, -1
 // otherwise. Nothing is shown.
 int LaunchAsDesktopUser(const char* program);
 

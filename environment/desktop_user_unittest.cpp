@@ -178,10 +178,12 @@ TEST(DesktopUserTest, TheGameStartsUnderTheShellsTokenOrNotAtAll) {
     Prepare(m.machine(), true);
     m->WriteFile("C:\\ゲーム表\\ソフト.exe", "MZ");
     m->currentDirectory = "C:\\ゲーム表";
+    m->environment = {{"USERPROFILE", "C:\\Users\\setup"}, {"SystemDrive", "C:"}};
     c.arrange(m.machine());
     bool starts = &c == &cases[0];
     EXPECT_EQ(starts ? 0 : -1, LaunchAsDesktopUser("C:\\ゲーム表\\ソフト.exe"));
     EXPECT_TRUE(m->securityObjects.empty());
+    EXPECT_EQ(0, m->loadedLibraries);
     ASSERT_EQ(starts ? 1u : 0u, m->started.size());
     if (!starts) continue;
     const sim::StartedProcess& p = m->started[0];
@@ -190,6 +192,8 @@ TEST(DesktopUserTest, TheGameStartsUnderTheShellsTokenOrNotAtAll) {
     EXPECT_EQ("C:\\ゲーム表", p.currentDirectory);
     EXPECT_EQ(plat::kCreateUnicodeEnvironment, p.flags);
     EXPECT_EQ(kPlayerSid, p.account);
+    // The player's own environment, none of this account's.
+    EXPECT_EQ(m->accounts[1].environment, p.environment);
   }
 }
 

@@ -121,6 +121,37 @@ TEST(PlatformTest, AReadOnlyFileGoesOnceMadePlain) {
   EXPECT_EQ(-1, plat::SetNormalAttributes(path.c_str()));
 }
 
+// Every open shares reading only, and the running program's image is open
+// for reading: what would write, delete or rename a file in use, or read
+// one being written, is refused.
+TEST(PlatformTest, FilesInUseShareReadingOnly) {
+  PlatformScratch scratch;
+  char image[260];
+  ASSERT_NE(0u, plat::OwnProgramPath(image, sizeof image));
+  using M = plat::OpenMode;
+  const struct {
+    M held;  // kCreate: the running program's image
+    int then;  // an OpenMode as a number, 3 a deletion, 4 a rename
+    bool done;
+  } cases[] = {{M::kRead, 0, true},  {M::kRead, 1, false},   {M::kRead, 2, false},
+               {M::kRead, 3, false}, {M::kRead, 4, false},   {M::kAppend, 0, false},
+               {M::kAppend, 2, false}, {M::kCreate, 0, true}, {M::kCreate, 2, false},
+               {M::kCreate, 3, false}};
+  for (const auto& c : cases) {
+    bool own = c.held == M::kCreate;
+    std::string path = own ? image : scratch.Path("f.txt");
+    ASSERT_TRUE(own || WriteAll(path, M::kCreate, "kept"));
+    plat::File holder = own ? nullptr : plat::FileOpen(path.c_str(), c.held), file = nullptr;
+    bool done = c.then == 3   ? plat::RemoveFile(path.c_str()) == 0
+                : c.then == 4 ? plat::RenameFile(path.c_str(), (path + "2").c_str()) == 0
+                              : (file = plat::FileOpen(path.c_str(), M(c.then))) != nullptr;
+    plat::FileClose(file);
+    plat::FileClose(holder);
+    EXPECT_EQ(c.done, done) << own << c.then;
+    EXPECT_TRUE(own || ReadAll(path) == "kept") << c.then;
+  }
+}
+
 // A deletion at the next start is a request the system records under the
 // path given; the file stays until then.
 TEST(PlatformTest, RemovalAtTheNextStartIsRecordedAndWaits) {
@@ -135,7 +166,7 @@ TEST(PlatformTest, RemovalAtTheNextStartIsRecordedAndWaits) {
 
 TEST(PlatformTest, SearchesMatchTheLastComponent) {
   PlatformScratch scratch;
-  for (const char* name : {"a.dat", "b.dat", "c.txt", "noext"}) {
+  for (const char* name : {"a.dat", "b.dat", "c.txt", "noext", "ア.[1]"}) {
     ASSERT_TRUE(WriteAll(scratch.Path(name), plat::OpenMode::kCreate, name));
   }
   ASSERT_EQ(0, plat::MakeDirectory(scratch.Path("d.dat").c_str()));
@@ -145,7 +176,9 @@ TEST(PlatformTest, SearchesMatchTheLastComponent) {
   } cases[] = {
       {"*.dat", {"a.dat", "b.dat", "d.dat/"}},
       {"?.txt", {"c.txt"}},
-      {"*.*", {"a.dat", "b.dat", "c.txt", "noext", "d.dat/"}},
+      {"*.*", {"a.dat", "b.dat", "c.txt", "noext", "ア.[1]", "d.dat/"}},
+      {"?.[1]", {"ア.[1]"}},  // one character, a double-byte one too
+      {"ヂ*", {}},            // ア is 83 41, ヂ 83 61
       {"x*", {}},
   };
   for (const auto& c : cases) {
@@ -198,6 +231,62 @@ TEST(PlatformTest, RegistryKeysAndTexts) {
   plat::RegistryClose(key);
 }
 
+// Key names are code page 932 text: 表 (95 5C) and ソ (83 5C) hold no
+// backslash, and ア (83 41) and ヂ (83 61) are two names.
+TEST(PlatformTest, RegistryKeyNamesAreTextByCharacter) {
+  PlatformScratch scratch;
+  plat::RegKey user = plat::RegistryRoot(plat::RegRoot::kCurrentUser), key;
+  std::string base = scratch.registryKey();
+  for (const char* name : {"\\表\\ソフト", "\\ア", "\\ヂ"}) {
+    ASSERT_EQ(0, plat::RegistryCreate(user, (base + name).c_str(), &key));
+    plat::RegistryClose(key);
+  }
+  const struct {
+    const char* key;
+    std::set<std::string> subkeys;
+  } cases[] = {{"", {"表", "ア", "ヂ"}}, {"\\表", {"ソフト"}}, {"\\表\\ソフト", {}}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(0, plat::RegistryOpen(user, (base + c.key).c_str(), plat::kKeyRead, &key));
+    std::set<std::string> subkeys;
+    char name[16];
+    for (unsigned i = 0; plat::RegistryEnumKey(key, i, name, sizeof name) == 0; ++i) {
+      subkeys.insert(name);
+    }
+    EXPECT_EQ(c.subkeys, subkeys) << c.key;
+    plat::RegistryClose(key);
+  }
+  ASSERT_EQ(0, plat::RegistryOpen(user, (base + "\\表").c_str(), plat::kKeyReadWrite, &key));
+  EXPECT_EQ(0, plat::RegistryDeleteKey(key, "ソフト"));
+  plat::RegistryClose(key);
+}
+
+// An expandable string reads as the shell reads it: a set name, in any
+// case, gives its value and the rest stays; a plain read or value keeps it.
+TEST(PlatformTest, ExpandableTextsTakeTheEnvironment) {
+  PlatformScratch scratch;
+  std::string name = "TorvaneExpand" + scratch.registryKey().substr(9);
+  ASSERT_EQ(0, plat::WriteEnvironment(name.c_str(), "D:\\x"));
+  std::string stored = "%" + name + "%\\表 %1 %TorvaneUnset% %";
+  std::transform(stored.begin(), stored.begin() + 9, stored.begin(), ::toupper);
+  scratch.SetExpandableText("e", stored);
+  plat::RegKey key;
+  ASSERT_EQ(0, plat::RegistryOpen(plat::RegistryRoot(plat::RegRoot::kCurrentUser),
+                                  scratch.registryKey().c_str(), plat::kKeyReadWrite, &key));
+  ASSERT_EQ(0, plat::RegistrySetText(key, "p", stored.c_str()));
+  const struct {
+    const char* value;
+    bool expanded;
+    std::string text;
+  } cases[] = {{"e", true, "D:\\x\\表 %1 %TorvaneUnset% %"}, {"e", false, stored}, {"p", true, stored}};
+  for (const auto& c : cases) {
+    char text[64] = "";
+    EXPECT_EQ(0, c.expanded ? plat::RegistryQueryExpandedText(key, c.value, text, sizeof text)
+                            : plat::RegistryQueryText(key, c.value, text, sizeof text));
+    EXPECT_EQ(c.text, text) << c.value << c.expanded;
+  }
+  plat::RegistryClose(key);
+}
+
 TEST(PlatformTest, NamedMutexesKnowTheirSecondCreation) {
   PlatformScratch scratch;
   std::string name = "TorvaneContract" + scratch.registryKey().substr(9);
@@ -222,6 +311,30 @@ TEST(PlatformTest, EnvironmentWrittenIsWhatProgramsInherit) {
   EXPECT_EQ(0, plat::WriteEnvironment(name.c_str(), "D:\\x"));
   EXPECT_EQ(1, plat::ReadEnvironment(name.c_str(), value, sizeof value));
   EXPECT_STREQ("D:\\x", value);
+}
+
+// A started program's C runtime splits its command line: the name ends at
+// the first blank outside quotes, WinMain gets the rest, and the second
+// byte of ソ (83 5C) escapes no quote. (Without an application name Wine
+// quotes a name it found at a later blank; Windows passes the line as it
+// is, so that case is not held here.)
+TEST(PlatformTest, AStartedProgramReceivesItsCommandLineSplit) {
+  PlatformScratch scratch;
+  ASSERT_EQ(0, plat::MakeDirectory(scratch.Path("a b").c_str()));
+  const std::string program = scratch.Path("a b\\p.exe");
+  scratch.PlaceProgram(program);
+  const struct {
+    std::string commandLine;
+    std::vector<std::string> received;  // WinMain's text, then argv
+  } cases[] = {
+      {"\"" + program + "\" -u \"C:\\x y\\ソ\" z", {"-u \"C:\\x y\\ソ\" z", program, "-u", "C:\\x y\\ソ", "z"}},
+      {program + " -c E:", {"b\\p.exe -c E:", scratch.Path("a"), "b\\p.exe", "-c", "E:"}},
+  };
+  for (const auto& c : cases) {
+    const char* application = c.commandLine[0] == '"' ? nullptr : program.c_str();
+    ASSERT_EQ(0, plat::StartProcess(application, c.commandLine.c_str(), false, 0));
+    EXPECT_EQ(c.received, scratch.Received(program)) << c.commandLine;
+  }
 }
 
 TEST(PlatformTest, NothingStartsFromAMissingFileOrWindow) {

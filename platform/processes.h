@@ -134,14 +134,25 @@ int CallKnownFolderPath(LibraryFunctionAddress function, KnownFolder folder,
                         Handle token, char* buffer, size_t size);
 // IsUserAnAdmin: nonzero when the running account is an administrator.
 int CallIsUserAnAdmin(LibraryFunctionAddress function);
+// CreateEnvironmentBlock (userenv): the environment of the user of
+// `token`, from his profile and the system's variables, without this
+// process's own. nullptr on failure; else released with
+// CallDestroyEnvironmentBlock.
+typedef void* EnvironmentBlock;
+EnvironmentBlock CallCreateEnvironmentBlock(LibraryFunctionAddress function,
+                                            Handle token);
+void CallDestroyEnvironmentBlock(LibraryFunctionAddress function,
+                                 EnvironmentBlock block);
 // CreateProcessWithTokenW: starts `program` (code page 932, converted for
 // the call) under `token`: logon flags 0, the path as the application name
-// and no command line, CREATE_UNICODE_ENVIRONMENT with this process's own
-// environment block, the current directory, and a zeroed STARTUPINFOW with
-// only its size set. The new process is not waited for. 0 when it was
-// created, -1 when not (a path over 260 wide characters included).
+// and no command line, CREATE_UNICODE_ENVIRONMENT with `environment` (this
+// process's own block when nullptr), the current directory, and a zeroed
+// STARTUPINFOW with only its size set. The new process is not waited for.
+// 0 when it was created, -1 when not (a path over 260 wide characters
+// included).
 int CallCreateProcessWithToken(LibraryFunctionAddress function, Handle token,
-                               const char* program);
+                               const char* program,
+                               EnvironmentBlock environment);
 
 }  // namespace plat
 

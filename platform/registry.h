@@ -30,6 +30,12 @@ int RegistrySetText(RegKey key, const char* name, const char* data);
 // stored without one); -1 when it is missing or does not fit. Its registry
 // type is not consulted.
 int RegistryQueryText(RegKey key, const char* name, char* buffer, size_t size);
+// As RegistryQueryText, and a value stored as an expandable string
+// (REG_EXPAND_SZ) comes back as the shell reads it: each %NAME% whose
+// NAME is set in the environment replaced by its value, the rest as
+// written. The result must fit as a value read does.
+int RegistryQueryExpandedText(RegKey key, const char* name, char* buffer,
+                              size_t size);
 // Deletes `subkey` below `key` (on the NT family only a key without
 // subkeys goes). 0 on success, -1 on failure.
 int RegistryDeleteKey(RegKey key, const char* subkey);

@@ -13,6 +13,7 @@ namespace {
 constexpr unsigned kWindows9x = 1;
 const char kIniName[] = "\\wininit.ini";
 const char kTempSuffix[] = ".tmp";
+const char kAsideSuffix[] = ".old";
 const char kSection[] = "[rename]";
 const char kEntryFormat[] = "NUL=%s\n";
 // A line arrives in pieces of at most kWininitLineSize - 1 bytes and a NUL,
@@ -155,7 +156,8 @@ void AddRenameEntry(const char* iniPath, const char* shortPath) {
   FormatText(entry, sizeof entry, kEntryFormat, shortPath);
   plat::File ini = plat::FileOpen(iniPath, plat::OpenMode::kRead);
   if (!ini) {
-    CreateIni(iniPath, entry);
+    // An ini that is there but cannot be read (in use, refused) stays.
+    if (plat::PathKind(iniPath) == plat::kPathMissing) CreateIni(iniPath, entry);
     return;
   }
   char tempPath[kTextSize];
@@ -172,9 +174,17 @@ void AddRenameEntry(const char* iniPath, const char* shortPath) {
   Section state = Section::kBefore;
   bool empty = true;
   bool present = false;
+  bool lineStart = true;
   char line[kWininitLineSize];
   while (in.ReadLine(line)) {
     empty = false;
+    // The rest of a line longer than a piece is copied as it comes.
+    bool rest = !lineStart;
+    lineStart = line[strlen(line) - 1] == '\n';
+    if (rest) {
+      out.Write(line);
+      continue;
+    }
     if (state == Section::kBefore) {
       if (StartsWithNoCase(line, kSection)) state = Section::kInside;
     } else if (state == Section::kInside) {
@@ -209,6 +219,18 @@ void AddRenameEntry(const char* iniPath, const char* shortPath) {
     plat::RemoveFile(tempPath);
     return;
   }
-  plat::RemoveFile(iniPath);
-  plat::RenameFile(tempPath, iniPath);
+  // 9x has no move that replaces a file: the ini steps aside and comes
+  // back when the new one cannot take its place, so none is lost.
+  char asidePath[kTextSize];
+  CopyText(asidePath, sizeof asidePath, iniPath);
+  AppendText(asidePath, sizeof asidePath, kAsideSuffix);
+  plat::RemoveFile(asidePath);
+  if (plat::RenameFile(iniPath, asidePath) != 0) {
+    plat::RemoveFile(tempPath);
+  } else if (plat::RenameFile(tempPath, iniPath) != 0) {
+    plat::RenameFile(asidePath, iniPath);
+    plat::RemoveFile(tempPath);
+  } else {
+    plat::RemoveFile(asidePath);
+  }
 }

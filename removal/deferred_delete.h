@@ -16,8 +16,9 @@ void ScheduleDeleteAtReboot(const char* path);
 // ini at `iniPath` (a header is matched by its first 8 bytes, any ASCII
 // case), creating the section or the file when missing. An entry already
 // there, byte for byte, leaves the file untouched. The ini is rewritten
-// through `iniPath` + ".tmp" beside it; when that cannot be written whole,
-// the ini stays as it was.
+// through `iniPath` + ".tmp" beside it, lines of any length whole; when
+// the ini cannot be read, or the new one cannot be written whole or take
+// its place, the ini stays as it was.
 void AddRenameEntry(const char* iniPath, const char* shortPath);
 
 #endif  // REMOVAL_DEFERRED_DELETE_H_

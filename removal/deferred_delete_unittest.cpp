@@ -55,9 +55,9 @@ TEST(DeferredDeleteTest, EntryJoinsTheFirstRenameSection) {
        Crlf("[rename]\nNUL=C:\\A\nNUL=C:\\GAME\\UINST.EXE\n")},
       {"last line without its line end", Crlf("[boot]\nshell=x"),
        Crlf("[boot]\nshell=x\n[rename]\nNUL=C:\\GAME\\UINST.EXE\n\n")},
-      // The rest of a line past 1023 bytes is read as a line of its own.
-      {"long line read in pieces", Crlf("[rename]\n" + kLongLine + "[x]\n"),
-       Crlf("[rename]\n" + kLongLine + "NUL=C:\\GAME\\UINST.EXE\n[x]\n")},
+      // Lines longer than a read piece of 1023 bytes are carried whole.
+      {"long lines", Crlf("[rename]\n" + kLongLine + "[x]\n" + kLongLine + "\n\n"),
+       Crlf("[rename]\n" + kLongLine + "[x]\n" + kLongLine + "\nNUL=C:\\GAME\\UINST.EXE\n\n")},
   };
   for (const auto& c : cases) {
     MachineScope m;
@@ -87,12 +87,16 @@ TEST(DeferredDeleteTest, IniStaysUnlessRewrittenWhole) {
       {"temporary file refused", other, sim::Fault::kFileOpen, 2},
       {"read error", other, sim::Fault::kFileRead, 1},
       {"write error", other, sim::Fault::kFileWrite, 3},
+      {"ini cannot be read", other, sim::Fault::kFileOpen, 1},
+      {"new ini cannot take its place", other, sim::Fault::kRenameFile, 2},
+      {"no rename at all", other, sim::Fault::kRenameFile, -1},
   };
   for (const auto& c : cases) {
     MachineScope m;
     m->AddDrive('C');
     m->WriteFile(kIni, c.before);
     if (c.nth) m->FailNth(c.fault, c.nth);
+    if (c.nth < 0) m->FailAlways(c.fault);
     AddRenameEntry(kIni, kShort);
     EXPECT_EQ(c.before, m->ReadFile(kIni)) << c.what;
     EXPECT_FALSE(m->FileExists(kTemp)) << c.what;

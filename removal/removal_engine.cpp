@@ -96,8 +96,8 @@ void RemoveLoggedItems(plat::Window window, int showProgress) {
 }
 
 void DeleteRegistryKey(const char* keyPath) {
-  // Byte by byte: a double-byte character ending in 0x5C splits here too.
-  const char* cut = strrchr(keyPath, '\\');
+  // By character: a key named ソフト or ゲーム表 ends in a 0x5C byte.
+  const char* cut = FindLastBackslash(keyPath);
   // A path that ends in a backslash names no leaf; deleting "" would take
   // the parent key itself.
   if (!cut || cut[1] == '\0') return;

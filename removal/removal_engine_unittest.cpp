@@ -141,6 +141,9 @@ TEST(RemovalEngineTest, OnlyTheLastKeyOfAFullPathGoes) {
        {"HKEY_LOCAL_MACHINE\\Software\\Maker\\Game"}},
       {"HKEY_USERS\\S-1-5-21\\Software\\Game",
        {"HKEY_USERS\\S-1-5-21\\Software\\Game"}},
+      // 表 is 95 5C and ソ 83 5C: no backslash.
+      {"HKEY_CURRENT_USER\\Software\\Maker\\表", {"HKEY_CURRENT_USER\\Software\\Maker\\表"}},
+      {"HKEY_CURRENT_USER\\Software\\ソフト", {"HKEY_CURRENT_USER\\Software\\ソフト"}},
       {"HKEY_LOCAL_MACHINE\\Software", {}},  // right below the root
       {"hkey_current_user\\Software\\Maker\\Game", {}},
       {"HKEY_CLASSES_ROOT\\Maker\\Game", {}},
@@ -150,6 +153,7 @@ TEST(RemovalEngineTest, OnlyTheLastKeyOfAFullPathGoes) {
   const std::vector<std::string> keys = {
       "HKEY_CURRENT_USER\\Software", "HKEY_CURRENT_USER\\Software\\Maker",
       "HKEY_CURRENT_USER\\Software\\Maker\\Game",
+      "HKEY_CURRENT_USER\\Software\\Maker\\表", "HKEY_CURRENT_USER\\Software\\ソフト",
       "HKEY_LOCAL_MACHINE\\Software", "HKEY_LOCAL_MACHINE\\Software\\Maker",
       "HKEY_LOCAL_MACHINE\\Software\\Maker\\Game",
       "HKEY_CLASSES_ROOT\\Maker", "HKEY_CLASSES_ROOT\\Maker\\Game",

@@ -166,7 +166,9 @@ const char* g_target = nullptr;
 int g_found = 0;
 
 int MatchTarget(uint32_t, uint32_t, const char* exeName, void*) {
-  if (EqualsNoCase(g_target, exeName)) g_found = 1;
+  // Toolhelp on 9x and the 16-bit task walk report full paths.
+  const char* cut = FindLastBackslash(exeName);
+  if (EqualsNoCase(g_target, cut ? cut + 1 : exeName)) g_found = 1;
   return 1;  // every process is visited, also after a match
 }
 

@@ -22,9 +22,9 @@ typedef int (*ProcessVisitor)(uint32_t processId, uint32_t task,
 // when a missing library or function let it visit nothing.
 int EnumerateProcesses(ProcessVisitor visitor, void* userData);
 
-// 1 when some process or 16-bit task reports exactly `exeName`, without
-// regard to ASCII case (byte by byte, second bytes of double-byte
-// characters included); no path is stripped from either side. Not
+// 1 when some process or 16-bit task reports `exeName` as the file-name
+// part of its name (9x toolhelp and the 16-bit task walk report full
+// paths), without regard to the case of single-byte letters. Not
 // reentrant.
 int IsProgramRunning(const char* exeName);
 

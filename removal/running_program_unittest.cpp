@@ -16,7 +16,7 @@ const plat::VersionInfo kWin7{6, 1, 2};
 const std::vector<sim::SimProcess> kSystem = {
     {4, "System"},
     {8, "ntvdm.exe", true, {{0x10, "C:\\OLD\\GAME.EXE"}, {0x20, "WOWEXEC.EXE"}}},
-    {12, "game.exe"},
+    {12, "C:\\G\\game.exe"},
     {16, "game.exe"},
 };
 
@@ -55,8 +55,8 @@ TEST(RunningProgramTest, EachSystemHasItsSource) {
   } cases[] = {
       {"NT 5 on", kWin7, {}, 0, 1, all, {"Kernel32.DLL", "VDMDBG.DLL"}},
       {"NT 4", kNt4, {}, 0, 1, all, {"PSAPI.DLL", "VDMDBG.DLL"}},
-      {"9x: no 16-bit tasks", kWin95, {}, 0, 1,
-       {"4:0:System", "8:0:ntvdm.exe", "12:0:game.exe", "16:0:game.exe"},
+      {"9x: full paths, no 16-bit tasks", kWin95, {}, 0, 1,
+       {"4:0:System", "8:0:ntvdm.exe", "12:0:C:\\G\\game.exe", "16:0:game.exe"},
        {"Kernel32.DLL"}},
       {"stop inside the tasks", kWin7, {}, 3, 1,
        {"4:0:System", "8:0:ntvdm.exe", "8:16:C:\\OLD\\GAME.EXE"},
@@ -160,7 +160,7 @@ TEST(RunningProgramTest, ProcessIdBlockGrowsUntilNotFull) {
   ExpectReleased(m.machine(), "no memory for the larger block");
 }
 
-TEST(RunningProgramTest, NameMatchesWholeWithoutAsciiCase) {
+TEST(RunningProgramTest, NameMatchesTheFileNamePartWithoutCase) {
   const struct {
     const char* what;
     plat::VersionInfo version;
@@ -170,13 +170,14 @@ TEST(RunningProgramTest, NameMatchesWholeWithoutAsciiCase) {
   } cases[] = {
       {"other case", kWin7, {{4, "GAME.EXE"}}, "game.exe", 1},
       {"two of them", kWin7, {{4, "game.exe"}, {8, "GAME.exe"}}, "Game.exe", 1},
-      {"directory in front", kWin95, {{4, "C:\\GAME\\GAME.EXE"}}, "game.exe", 0},
+      {"9x reports the folder", kWin95, {{4, "C:\\ゲーム表\\GAME.EXE"}}, "game.exe", 1},
+      {"in another folder's name", kWin95, {{4, "C:\\game.exe\\x.exe"}}, "game.exe", 0},
       {"target with a directory", kWin7, {{4, "game.exe"}}, "C:\\game.exe", 0},
       {"part of a name", kWin7, {{4, "game.exe"}}, "game.ex", 0},
-      // ア is 83 41: its second byte folds like the letter A.
-      {"second byte folded", kWin7, {{4, "\x83" "a.exe"}}, "ア.EXE", 1},
+      // ア is 83 41 and ヂ 83 61: a second byte is no letter.
+      {"second byte not folded", kWin7, {{4, "ヂ.exe"}}, "ア.EXE", 0},
       {"16-bit task", kWin7,
-       {{4, "NTVDM.EXE", true, {{0x10, "OLDGAME.EXE"}}}}, "oldgame.exe", 1},
+       {{4, "NTVDM.EXE", true, {{0x10, "C:\\OLD\\OLDGAME.EXE"}}}}, "oldgame.exe", 1},
       {"16-bit task on NT 4", kNt4,
        {{4, "NTVDM.EXE", true, {{0x10, "OLDGAME.EXE"}}}}, "oldgame.exe", 1},
       {"no 16-bit tasks on 9x", kWin95,

@@ -26,6 +26,13 @@ int SimMachine::AddAccount(const std::string& sid, const std::string& profile) {
       {plat::KnownFolder::kLocalAppData, profile + "\\AppData\\Local"},
       {plat::KnownFolder::kProfile, profile},
   };
+  account.environment = {
+      {"USERPROFILE", profile},
+      {"APPDATA", profile + "\\AppData\\Roaming"},
+      {"LOCALAPPDATA", profile + "\\AppData\\Local"},
+      {"TEMP", profile + "\\AppData\\Local\\Temp"},
+      {"TMP", profile + "\\AppData\\Local\\Temp"},
+  };
   accounts.push_back(account);
   // The profile list entry, every key above it, and the user's hive.
   std::string path = "HKEY_LOCAL_MACHINE";
@@ -66,22 +73,79 @@ bool IsFile(const std::string& path) {
   return PathKind(path.c_str()) == kPathFile;
 }
 
-// The program a command line names without an application name: its first
-// word, quoted or up to the first blank, with ".exe" when it has no
-// extension.
+// The program a command line names without an application name: its
+// first word when quoted; else, as CreateProcess tries it, the text up to
+// each blank in turn until one names a file. ".exe" is added to a name
+// without extension.
 std::string CommandProgram(const std::string& commandLine) {
-  std::string word;
+  auto withExtension = [](std::string word) {
+    size_t component = 0;
+    for (size_t i = 0; i < word.size(); i += CharLength(&word[i])) {
+      if (word[i] == '\\' || word[i] == '/') component = i + 1;
+    }
+    if (word.find('.', component) == std::string::npos) word += ".exe";
+    return word;
+  };
   if (!commandLine.empty() && commandLine[0] == '"') {
     size_t close = commandLine.find('"', 1);
-    word = commandLine.substr(1, close == std::string::npos ? std::string::npos
-                                                            : close - 1);
-  } else {
-    word = commandLine.substr(0, commandLine.find(' '));
+    return withExtension(commandLine.substr(
+        1, close == std::string::npos ? std::string::npos : close - 1));
   }
-  size_t component = word.find_last_of("\\/");
-  component = component == std::string::npos ? 0 : component + 1;
-  if (word.find('.', component) == std::string::npos) word += ".exe";
-  return word;
+  for (size_t blank = commandLine.find(' ');;) {
+    std::string word = withExtension(commandLine.substr(0, blank));
+    if (blank == std::string::npos || IsFile(word)) return word;
+    blank = commandLine.find(' ', blank + 1);
+  }
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// What the started program's C runtime makes of its command line (the
+// rules are told at sim::StartedProcess).
+void Receive(sim::StartedProcess started,
+             const std::map<std::string, std::string>& environment) {
+  started.environment = environment;
+  std::string line = started.commandLine;
+  if (line.empty()) {
+    line = started.application.find(' ') == std::string::npos
+               ? started.application
+               : "\"" + started.application + "\"";
+  }
+  const char* p = line.c_str();
+  std::string word;
+  for (bool quoted = false; *p && (quoted || !IsBlank(*p)); p = NextChar(p)) {
+    if (*p == '"') {
+      quoted = !quoted;
+    } else {
+      word.append(p, CharLength(p));
+    }
+  }
+  started.argv.push_back(word);
+  while (*p && static_cast<unsigned char>(*p) <= ' ') ++p;
+  started.arguments = p;
+  for (;;) {
+    while (IsBlank(*p)) ++p;
+    if (!*p) break;
+    word.clear();
+    for (bool quoted = false; *p && (quoted || !IsBlank(*p));) {
+      size_t slashes = 0;
+      for (; *p == '\\'; ++p) ++slashes;
+      if (*p == '"') {
+        word.append(slashes / 2, '\\');
+        if (slashes % 2) word += '"';
+        else quoted = !quoted;
+        ++p;
+      } else {
+        word.append(slashes, '\\');
+        if (*p && (quoted || !IsBlank(*p))) {
+          word.append(p, CharLength(p));
+          p = NextChar(p);
+        }
+      }
+    }
+    started.argv.push_back(word);
+  }
+  M().started.push_back(started);
 }
 
 // Characters of a code page 932 text, as the wide conversion counts them.
@@ -100,8 +164,9 @@ int StartProcess(const char* application, const char* commandLine,
   if (M().ShouldFail(Fault::kProcessStart)) return -1;
   std::string program = application ? application : CommandProgram(commandLine);
   if (!IsFile(program)) return -1;
-  M().started.push_back({application ? application : "", commandLine,
-                         M().currentDirectory, inheritHandles, flags, ""});
+  Receive({application ? application : "", commandLine, M().currentDirectory,
+           inheritHandles, flags, ""},
+          M().environment);
   return 0;
 }
 
@@ -164,17 +229,34 @@ int CallIsUserAnAdmin(LibraryFunctionAddress function) {
   return sim::IsExport(function, "IsUserAnAdmin") && M().runningAsAdministrator;
 }
 
-int CallCreateProcessWithToken(LibraryFunctionAddress function, Handle token,
-                               const char* program) {
+EnvironmentBlock CallCreateEnvironmentBlock(LibraryFunctionAddress function,
+                                            Handle token) {
   SecurityObject* object = ObjectOf(token, SecurityObject::kPrimaryToken);
+  if (!sim::IsExport(function, "CreateEnvironmentBlock") || !object) return nullptr;
+  return NewObject(SecurityObject::kEnvironment, object->account);
+}
+
+void CallDestroyEnvironmentBlock(LibraryFunctionAddress function,
+                                 EnvironmentBlock block) {
+  if (sim::IsExport(function, "DestroyEnvironmentBlock") &&
+      ObjectOf(block, SecurityObject::kEnvironment)) {
+    M().securityObjects.erase(block);
+  }
+}
+
+int CallCreateProcessWithToken(LibraryFunctionAddress function, Handle token,
+                               const char* program,
+                               EnvironmentBlock environment) {
+  SecurityObject* object = ObjectOf(token, SecurityObject::kPrimaryToken);
+  SecurityObject* block = ObjectOf(environment, SecurityObject::kEnvironment);
   if (!sim::IsExport(function, "CreateProcessWithTokenW") || !object ||
       CharacterCount(program) >= kWidePathSize ||
       M().ShouldFail(Fault::kTokenStart) || !IsFile(program)) {
     return -1;
   }
-  M().started.push_back({program, "", M().currentDirectory, false,
-                         kCreateUnicodeEnvironment,
-                         M().accounts[object->account].sid});
+  Receive({program, "", M().currentDirectory, false, kCreateUnicodeEnvironment,
+           M().accounts[object->account].sid},
+          block ? M().accounts[block->account].environment : M().environment);
   return 0;
 }
 

@@ -2,7 +2,6 @@
 // folders that stand for its drives.
 #include <dirent.h>
 #include <fcntl.h>
-#include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,7 +39,21 @@ std::string Host(const char* path) {
 struct OpenFile {
   int fd;
   std::string path;  // as the program named it
+  std::string host;
+  bool reading;
 };
+
+// What sharing refuses (the rule is told at SimMachine::openFileReads).
+enum class Use { kRead, kWrite, kDelete, kRename };
+bool Refused(const std::string& host, Use use) {
+  bool reading = false, writing = false;
+  auto opens = M().openFileReads.equal_range(host);
+  for (auto it = opens.first; it != opens.second; ++it) {
+    (it->second ? reading : writing) = true;
+  }
+  bool image = use != Use::kRename && host == M().HostPath(M().programPath);
+  return writing || (use != Use::kRead && (reading || image));
+}
 
 const char* ModeName(OpenMode mode) {
   return mode == OpenMode::kRead     ? "read"
@@ -66,6 +79,9 @@ File FileOpen(const char* path, OpenMode mode) {
       !(existing.st_mode & S_IWUSR)) {
     return nullptr;
   }
+  if (Refused(host, mode == OpenMode::kRead ? Use::kRead : Use::kWrite)) {
+    return nullptr;
+  }
   int fd = open(host.c_str(), flags | O_CLOEXEC, 0644);
   if (fd < 0) return nullptr;
   struct stat info;
@@ -74,7 +90,8 @@ File FileOpen(const char* path, OpenMode mode) {
     return nullptr;
   }
   ++M().openFiles;
-  return new OpenFile{fd, path};
+  M().openFileReads.emplace(host, mode == OpenMode::kRead);
+  return new OpenFile{fd, path, host, mode == OpenMode::kRead};
 }
 
 int64_t FileRead(File file, void* buffer, size_t size) {
@@ -109,6 +126,13 @@ void FileClose(File file) {
   if (!file) return;
   OpenFile* open = static_cast<OpenFile*>(file);
   close(open->fd);
+  auto opens = M().openFileReads.equal_range(open->host);
+  for (auto it = opens.first; it != opens.second; ++it) {
+    if (it->second == open->reading) {
+      M().openFileReads.erase(it);
+      break;
+    }
+  }
   delete open;
   --M().openFiles;
 }
@@ -163,12 +187,10 @@ int RemoveEmptyDirectory(const char* path) {
 
 int RemoveFile(const char* path) {
   if (M().ShouldFail(Fault::kRemoveFile, path)) return -1;
-  // The running program's file is in use, as on Windows.
-  sim::NoCaseLess less;
-  if (!less(path, M().programPath) && !less(M().programPath, path)) return -1;
   std::string host = Host(path);
   struct stat info;
-  if (host.empty() || lstat(host.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (host.empty() || lstat(host.c_str(), &info) != 0 || S_ISDIR(info.st_mode) ||
+      Refused(host, Use::kDelete)) {
     return -1;
   }
   // A read-only file refuses deletion, as on Windows.
@@ -177,9 +199,11 @@ int RemoveFile(const char* path) {
 }
 
 int RenameFile(const char* from, const char* to) {
+  if (M().ShouldFail(Fault::kRenameFile, from, to)) return -1;
   std::string source = Host(from), target = Host(to);
   struct stat info;
-  if (source.empty() || target.empty() || stat(target.c_str(), &info) == 0) {
+  if (source.empty() || target.empty() || stat(target.c_str(), &info) == 0 ||
+      Refused(source, Use::kRename)) {
     return -1;
   }
   return rename(source.c_str(), target.c_str()) == 0 ? 0 : -1;
@@ -192,11 +216,27 @@ struct OpenSearch {
   size_t next = 0;
 };
 
-// Windows matching: "*.*" matches every name, also names without a dot;
-// a backslash byte (the second byte of ソ) escapes nothing.
+// Windows matching, by character: '*' any run, '?' one character (ア as
+// well), any other character itself without regard to the case of
+// single-byte letters ('[' and '\\' included). "*.*" matches every name,
+// also names without a dot.
+bool Matches(const char* pattern, const char* name) {
+  for (;; pattern = NextChar(pattern), name = NextChar(name)) {
+    if (*pattern == '*') {
+      for (const char* rest = name;; rest = NextChar(rest)) {
+        if (Matches(pattern + 1, rest)) return true;
+        if (!*rest) return false;
+      }
+    }
+    if (!*pattern || !*name) return !*pattern && !*name;
+    if (*pattern == '?') continue;
+    std::string wanted(pattern, CharLength(pattern)), found(name, CharLength(name));
+    if (CompareNoCase(wanted.c_str(), found.c_str()) != 0) return false;
+  }
+}
+
 bool NameMatches(const std::string& pattern, const char* name) {
-  if (pattern == "*.*") return true;
-  return fnmatch(pattern.c_str(), name, FNM_CASEFOLD | FNM_NOESCAPE) == 0;
+  return pattern == "*.*" || Matches(pattern.c_str(), name);
 }
 
 }  // namespace

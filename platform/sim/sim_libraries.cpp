@@ -33,6 +33,8 @@ const Export kExports[] = {
     {"SHELL32.DLL", "SHGetKnownFolderPath"},
     {"SHELL32.DLL", "IsUserAnAdmin"},
     {"ADVAPI32.DLL", "CreateProcessWithTokenW"},
+    {"USERENV.DLL", "CreateEnvironmentBlock"},
+    {"USERENV.DLL", "DestroyEnvironmentBlock"},
 };
 
 struct LoadedLibrary {

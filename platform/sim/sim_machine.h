@@ -56,6 +56,7 @@ enum class Fault {
   kTokenStart,
   // A modal dialog that cannot be made (DialogBoxParam's -1).
   kDialogCreate,
+  kRenameFile,
   kCount
 };
 
@@ -70,15 +71,17 @@ struct Operation {
   bool failed;
 };
 
-// ASCII case-insensitive ordering: registry key and value names are
-// compared without regard to the case of letters.
+// Registry key and value names are code page 932 text compared without
+// regard to the case of single-byte letters (CompareNoCase).
 struct NoCaseLess {
   bool operator()(const std::string& a, const std::string& b) const;
 };
 
-// One registry key: its values by name ("" is the default value).
+// One registry key: its values by name ("" is the default value), and the
+// names of those stored as expandable strings (REG_EXPAND_SZ).
 struct RegistryKeyData {
   std::map<std::string, std::string, NoCaseLess> values;
+  std::set<std::string, NoCaseLess> expandable{};
 };
 
 // A shortcut as the simulated shell objects saved it: the properties a .lnk
@@ -90,20 +93,30 @@ struct ShortcutRecord {
   int showCommand = 0;
 };
 
-// An account of the machine: its security identifier and the folders a
-// known-folder query with a token of it gives.
+// An account of the machine: its security identifier, the folders a
+// known-folder query with a token of it gives, and the environment its
+// profile makes.
 struct SimAccount {
   std::string sid;
   std::map<plat::KnownFolder, std::string> folders;
+  std::map<std::string, std::string> environment{};
 };
 
-// A process or token handle of the simulated security calls.
+// A process or token handle of the simulated security calls, or an
+// account's environment block.
 struct SecurityObject {
-  enum Kind { kProcess, kToken, kPrimaryToken } kind;
+  enum Kind { kProcess, kToken, kPrimaryToken, kEnvironment } kind;
   int account;  // index into SimMachine::accounts
 };
 
-// A program started by the program under test.
+// A program started by the program under test, and what it receives:
+// its C runtime splits the command line (the application's name, quoted
+// when it holds a blank, when none was given). The program's name runs to
+// the first blank or tab outside double quotes; WinMain gets the rest
+// without its leading blanks. argv[0] is that name without its quotes;
+// each further word ends at a blank outside quotes, where 2n backslashes
+// before a quote give n and the quote opens or closes, 2n+1 give n and a
+// quote. A second byte 0x5C (ソ) is no backslash.
 struct StartedProcess {
   std::string application;  // "" when the command line names the program
   std::string commandLine;  // "" when none was given
@@ -111,11 +124,16 @@ struct StartedProcess {
   bool inheritHandles = false;
   unsigned flags = 0;
   std::string account;  // sid of the token it runs under; "" for our own
+  std::string arguments{};  // WinMain's command line
+  std::vector<std::string> argv{};
+  std::map<std::string, std::string> environment{};
 };
 
-// A running process: the name the system reports for it (a toolhelp
-// entry's file name, PSAPI's module base name) and, for an NTVDM.EXE, the
-// 16-bit tasks inside it.
+// A running process: its image, a full path or a file name alone, and,
+// for an NTVDM.EXE, the 16-bit tasks inside it with their files as the
+// task walk reports them (full paths). Toolhelp reports the image whole
+// on the 9x family and only its file name on the NT family, as PSAPI's
+// module base name does.
 struct SimTask {
   uint16_t handle;
   std::string fileName;
@@ -242,6 +260,12 @@ class SimMachine {
   // Registry keys opened and not yet closed; files and searches the same.
   int openKeys = 0;
   int openFiles = 0;
+  // The open files by host path, each open as reading or not. Every open
+  // of the program shares reading only (FILE_SHARE_READ): a file open for
+  // writing opens no second time, one open for reading opens for no
+  // writing, and an open file is neither deleted nor renamed. The running
+  // program's image is open for reading and may be renamed.
+  std::multimap<std::string, bool> openFileReads;
   int openSearches = 0;
   // Shortcut files saved by the simulated shell objects, by Windows path;
   // each also exists as a small file on its drive.
@@ -275,9 +299,10 @@ class SimMachine {
   int desktopAccount = 0;
   // IsUserAnAdmin's answer for the running account.
   bool runningAsAdministrator = true;
-  // Adds another account whose folders lie below `profile`, with its entry
-  // in the registry's ProfileList and its hive under HKEY_USERS. Returns
-  // its index.
+  // Adds another account whose folders lie below `profile`, and its
+  // profile's variables (USERPROFILE, APPDATA, LOCALAPPDATA, TEMP, TMP),
+  // with its entry in the registry's ProfileList and its hive under
+  // HKEY_USERS. Returns its index.
   int AddAccount(const std::string& sid, const std::string& profile);
   // The desktop user's process and token handles not yet closed.
   std::map<const void*, std::unique_ptr<SecurityObject>> securityObjects;

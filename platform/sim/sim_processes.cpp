@@ -28,6 +28,13 @@ bool Is(LibraryFunctionAddress function, const char* name) {
   return sim::IsExport(function, name);
 }
 
+// What toolhelp and PSAPI report of an image: the 9x family's toolhelp
+// its full path, the NT family only the file name.
+std::string ReportedName(const std::string& image, bool fullPath) {
+  const char* cut = FindLastBackslash(image.c_str());
+  return fullPath || !cut ? image : std::string(cut + 1);
+}
+
 const SimProcess* FindProcess(uint32_t processId) {
   for (const SimProcess& process : M().processes) {
     if (process.id == processId) return &process;
@@ -77,7 +84,8 @@ uint32_t CallGetModuleBaseName(LibraryFunctionAddress function, Handle process,
   }
   const SimProcess* found = FindProcess(object->processId);
   if (!found || found->name.empty()) return 0;
-  return static_cast<uint32_t>(CopyText(name, size, found->name.c_str()));
+  return static_cast<uint32_t>(
+      CopyText(name, size, ReportedName(found->name, false).c_str()));
 }
 
 Handle CallCreateSnapshot(LibraryFunctionAddress function, uint32_t, uint32_t) {
@@ -102,7 +110,8 @@ int CallProcessEntry(LibraryFunctionAddress function, Handle snapshot,
   if (object->next >= object->snapshot.size()) return 0;
   const SimProcess& process = object->snapshot[object->next++];
   entry->processId = process.id;
-  CopyText(entry->exeName, sizeof entry->exeName, process.name.c_str());
+  CopyText(entry->exeName, sizeof entry->exeName,
+           ReportedName(process.name, M().version.platformId == 1).c_str());
   return 1;
 }
 

@@ -17,7 +17,15 @@ constexpr size_t kShortExtension = 3;
 // Bytes of a long name kept before its "~1".
 constexpr size_t kShortStem = 6;
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+// Capitals of the single-byte letters; a double-byte character (ヂ is
+// 83 61) stays as it is.
+std::string Upper(const std::string& text) {
+  std::string upper = text;
+  for (size_t i = 0; i < upper.size(); i += CharLength(&upper[i])) {
+    if (upper[i] >= 'a' && upper[i] <= 'z') upper[i] = static_cast<char>(upper[i] - 32);
+  }
+  return upper;
+}
 
 // A name that fits 8.3 is its own short name; any other becomes the first
 // six bytes of its stem without spaces and dots, "~1" and the first three
@@ -35,16 +43,13 @@ std::string ShortName(const std::string& name) {
   }
   std::string kept;
   for (char c : stem) {
-    if (c != ' ' && c != '.') kept += Upper(c);
+    if (c != ' ' && c != '.') kept += c;  // never a second byte
   }
-  kept.resize(WholeCharLength(kept.c_str(), kShortStem));
+  kept = Upper(kept.substr(0, WholeCharLength(kept.c_str(), kShortStem)));
   std::string shortName = kept + "~1";
   if (!extension.empty()) {
     size_t keep = WholeCharLength(extension.c_str(), kShortExtension);
-    shortName += "." + std::string(extension, 0, keep);
-    for (size_t i = shortName.size() - keep; i < shortName.size(); ++i) {
-      shortName[i] = Upper(shortName[i]);
-    }
+    shortName += "." + Upper(extension.substr(0, keep));
   }
   return shortName;
 }

@@ -12,14 +12,7 @@ using sim::SimMachine;
 namespace sim {
 
 bool NoCaseLess::operator()(const std::string& a, const std::string& b) const {
-  size_t n = a.size() < b.size() ? a.size() : b.size();
-  for (size_t i = 0; i < n; ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-  }
-  return a.size() < b.size();
+  return CompareNoCase(a.c_str(), b.c_str()) < 0;
 }
 
 }  // namespace sim
@@ -82,11 +75,13 @@ int RegistryCreate(RegKey parent, const char* subkey, RegKey* key) {
   if (M().ShouldFail(Fault::kRegistryCreate, Join(parent, subkey))) return -1;
   if (!KeyExists(Key(parent)->path)) return -1;
   std::string path = Key(parent)->path;
-  // Every missing level below the parent comes into being.
+  // Every missing level below the parent comes into being. Names are
+  // code page 932 text: ソ (83 5C) ends no level.
   const char* p = subkey;
   while (*p) {
-    const char* end = strchr(p, '\\');
-    size_t length = end ? static_cast<size_t>(end - p) : strlen(p);
+    const char* end = p;
+    while (*end && *end != '\\') end = NextChar(end);
+    size_t length = static_cast<size_t>(end - p);
     if (length == 0) return -1;
     path += "\\" + std::string(p, length);
     M().registry[path];
@@ -105,6 +100,7 @@ int RegistrySetText(RegKey key, const char* name, const char* data) {
   auto it = M().registry.find(Key(key)->path);
   if (it == M().registry.end()) return -1;
   it->second.values[name ? name : ""] = data;
+  it->second.expandable.erase(name ? name : "");
   return 0;
 }
 
@@ -116,6 +112,36 @@ int RegistryQueryText(RegKey key, const char* name, char* buffer, size_t size) {
     return -1;
   }
   memcpy(buffer, value->second.c_str(), value->second.size() + 1);
+  return 0;
+}
+
+int RegistryQueryExpandedText(RegKey key, const char* name, char* buffer,
+                              size_t size) {
+  if (RegistryQueryText(key, name, buffer, size) != 0) return -1;
+  if (!M().registry[Key(key)->path].expandable.count(name ? name : "")) return 0;
+  // As ExpandEnvironmentStrings: a set name (in any case) between two '%'
+  // gives its value; any other '%' stays, and may open the next reference.
+  std::string text = buffer, expanded;
+  for (size_t at = 0; at < text.size();) {
+    size_t open = text.find('%', at);
+    size_t close = open == std::string::npos ? open : text.find('%', open + 1);
+    if (close == std::string::npos) {
+      expanded += text.substr(at);
+      break;
+    }
+    expanded += text.substr(at, open - at);
+    std::string reference = text.substr(open + 1, close - open - 1);
+    auto value = M().environment.begin();
+    while (value != M().environment.end() &&
+           !EqualsNoCase(value->first.c_str(), reference.c_str())) {
+      ++value;
+    }
+    bool known = !reference.empty() && value != M().environment.end();
+    expanded += known ? value->second : text.substr(open, close - open);
+    at = known ? close + 1 : close;
+  }
+  if (expanded.size() + 2 > size) return -1;
+  memcpy(buffer, expanded.c_str(), expanded.size() + 1);
   return 0;
 }
 
@@ -140,7 +166,7 @@ int RegistryEnumKey(RegKey key, unsigned index, char* buffer, size_t size) {
     const std::string& path = entry.first;
     if (path.size() <= prefix.size() ||
         !EqualsNoCase(path.substr(0, prefix.size()).c_str(), prefix.c_str()) ||
-        path.find('\\', prefix.size()) != std::string::npos) {
+        FindLastBackslash(path.c_str() + prefix.size())) {
       continue;
     }
     if (n++ == index) {

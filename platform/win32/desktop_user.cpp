@@ -17,6 +17,8 @@ typedef BOOL(WINAPI* DuplicateTokenFunction)(HANDLE, DWORD,
                                              LPSECURITY_ATTRIBUTES,
                                              SECURITY_IMPERSONATION_LEVEL,
                                              TOKEN_TYPE, PHANDLE);
+typedef BOOL(WINAPI* CreateEnvironmentFunction)(LPVOID*, HANDLE, BOOL);
+typedef BOOL(WINAPI* DestroyEnvironmentFunction)(LPVOID);
 typedef BOOL(WINAPI* TokenLaunchFunction)(HANDLE, DWORD, LPCWSTR, LPWSTR,
                                           DWORD, LPVOID, LPCWSTR,
                                           LPSTARTUPINFOW,
@@ -108,24 +110,41 @@ int CallIsUserAnAdmin(LibraryFunctionAddress function) {
   return As<AdminTestFunction>(function)() ? 1 : 0;
 }
 
+EnvironmentBlock CallCreateEnvironmentBlock(LibraryFunctionAddress function,
+                                            Handle token) {
+  LPVOID block = nullptr;
+  // FALSE: none of this process's variables.
+  return As<CreateEnvironmentFunction>(function)(&block, static_cast<HANDLE>(token),
+                                                 FALSE)
+             ? block
+             : nullptr;
+}
+
+void CallDestroyEnvironmentBlock(LibraryFunctionAddress function,
+                                 EnvironmentBlock block) {
+  As<DestroyEnvironmentFunction>(function)(block);
+}
+
 int CallCreateProcessWithToken(LibraryFunctionAddress function, Handle token,
-                               const char* program) {
+                               const char* program,
+                               EnvironmentBlock environment) {
   WCHAR path[kWidePathSize];
   if (MultiByteToWideChar(kCodePage932, 0, program, -1, path, kWidePathSize) ==
       0) {
     return -1;
   }
   TokenLaunchFunction launch = As<TokenLaunchFunction>(function);
-  LPWCH environment = GetEnvironmentStringsW();
+  LPWCH own = environment ? nullptr : GetEnvironmentStringsW();
   STARTUPINFOW startup;
   ZeroMemory(&startup, sizeof startup);
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process;
   ZeroMemory(&process, sizeof process);
   BOOL created = launch(static_cast<HANDLE>(token), 0, path, nullptr,
-                        CREATE_UNICODE_ENVIRONMENT, environment, nullptr,
-                        &startup, &process);
-  if (environment) FreeEnvironmentStringsW(environment);
+                        CREATE_UNICODE_ENVIRONMENT,
+                        environment ? environment : own, nullptr, &startup,
+                        &process);
+  if (own) FreeEnvironmentStringsW(own);
   if (!created) return -1;
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);

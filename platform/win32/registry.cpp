@@ -65,6 +65,25 @@ int RegistryQueryText(RegKey key, const char* name, char* buffer, size_t size) {
   return 0;
 }
 
+int RegistryQueryExpandedText(RegKey key, const char* name, char* buffer,
+                              size_t size) {
+  DWORD type = REG_NONE;
+  if (RegistryQueryText(key, name, buffer, size) != 0 ||
+      RegQueryValueExA(AsHkey(key), name, nullptr, &type, nullptr, nullptr) !=
+          ERROR_SUCCESS) {
+    return -1;
+  }
+  if (type != REG_EXPAND_SZ) return 0;
+  size_t length = strlen(buffer) + 1;
+  char* stored = static_cast<char*>(HeapAlloc(GetProcessHeap(), 0, length));
+  if (!stored) return -1;
+  memcpy(stored, buffer, length);
+  // The length it needs, NUL included.
+  DWORD needed = ExpandEnvironmentStringsA(stored, buffer, win32::AsDword(size - 1));
+  HeapFree(GetProcessHeap(), 0, stored);
+  return needed > 0 && needed <= size - 1 ? 0 : -1;
+}
+
 int RegistryDeleteKey(RegKey key, const char* subkey) {
   return RegDeleteKeyA(AsHkey(key), subkey) == ERROR_SUCCESS ? 0 : -1;
 }

@@ -19,8 +19,8 @@
 #                               the value (of any type) holds TEXT
 #   expect-no-reg KEY           the key does not exist
 #   reg-delete KEY              delete the key and its subkeys if present
-#   reg-set KEY NAME TEXT       set a REG_SZ value ("" as NAME: the key's
-#                               default value), creating the key
+#   reg-set KEY NAME TEXT [TYPE] set a REG_SZ (or TYPE) value ("" as NAME:
+#                               the key's default value), creating the key
 #   reg-delete-value KEY NAME   delete the value if present
 #   snapshot NAME               stop Wine (its registry files are then
 #                               whole) and keep the prefix's state: every
@@ -208,7 +208,7 @@ run_check() {  # BLOCK; the command's words are in `words`
       need_wine || return 1
       local value=(/v "${words[2]}")
       [ -n "${words[2]}" ] || value=(/ve)
-      wine reg add "${words[1]}" "${value[@]}" /t REG_SZ /d "$(win_text "${words[3]}")" \
+      wine reg add "${words[1]}" "${value[@]}" /t "${words[4]:-REG_SZ}" /d "$(win_text "${words[3]}")" \
           /f >/dev/null 2>&1 || { fail "cannot set the value"; return 1; } ;;
     reg-delete-value)
       need_wine || return 1

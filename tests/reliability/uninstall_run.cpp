@@ -93,7 +93,7 @@ size_t Uninstall(sim::SimMachine& m) {
   const sim::StartedProcess copy = m.started.back();
   EXPECT_EQ(kCopy, copy.application);
   m.programPath = kCopy;
-  EXPECT_EQ(0, SetupMain(copy.commandLine.substr(strlen(kCopy) + 1).c_str()));
+  EXPECT_EQ(0, SetupMain(copy.arguments.c_str()));
   return handOver;
 }
 

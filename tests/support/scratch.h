@@ -28,6 +28,13 @@ class PlatformScratch {
   // The files the system is asked to delete at its next start, each as its
   // path was given. Requests for the folder are withdrawn afterwards.
   std::vector<std::string> PendingRemovals() const;
+  // Stores `data` as an expandable string (REG_EXPAND_SZ) value `name` of
+  // the scratch key, as the shell's classes store some commands.
+  void SetExpandableText(const std::string& name, const std::string& data) const;
+  // Places a program at `path` that notes what it receives when started;
+  // Received(path) gives that: WinMain's command line, then argv.
+  void PlaceProgram(const std::string& path) const;
+  std::vector<std::string> Received(const std::string& path) const;
 
  private:
   struct Side;

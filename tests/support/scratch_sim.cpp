@@ -14,6 +14,7 @@ PlatformScratch::PlatformScratch()
   side_->scope->WriteFile(folder_ + "\\.keep", "");
   side_->scope->registry["HKEY_CURRENT_USER\\Software"];
   side_->scope->registry["HKEY_CURRENT_USER\\Software\\Scratch"];
+  side_->scope->WriteFile(side_->scope->programPath, "MZ");
 }
 
 PlatformScratch::~PlatformScratch() = default;
@@ -25,4 +26,24 @@ void PlatformScratch::MakeReadOnly(const std::string& path) const {
 
 std::vector<std::string> PlatformScratch::PendingRemovals() const {
   return side_->scope->rebootRemovals;
+}
+
+void PlatformScratch::PlaceProgram(const std::string& path) const {
+  side_->scope->WriteFile(path, "MZ");
+}
+
+// What the last program started received.
+std::vector<std::string> PlatformScratch::Received(const std::string&) const {
+  if (side_->scope->started.empty()) return {};
+  const sim::StartedProcess& p = side_->scope->started.back();
+  std::vector<std::string> received = p.argv;
+  received.insert(received.begin(), p.arguments);
+  return received;
+}
+
+void PlatformScratch::SetExpandableText(const std::string& name,
+                                        const std::string& data) const {
+  auto& key = side_->scope->registry["HKEY_CURRENT_USER\\" + registryKey_];
+  key.values[name] = data;
+  key.expandable.insert(name);
 }

@@ -138,3 +138,38 @@ std::vector<std::string> PlatformScratch::PendingRemovals() const {
   }
   return removals;
 }
+
+// The end-to-end tests' recorder, a Windows program built beside these.
+void PlatformScratch::PlaceProgram(const std::string& path) const {
+  std::string recorder = "Z:" RECORDER_EXE;
+  for (char& c : recorder) c = c == '/' ? '\\' : c;
+  CopyFileA(recorder.c_str(), path.c_str(), FALSE);
+}
+
+// The recorder's notes, taken away once read; it runs on its own, so they
+// are waited for.
+std::vector<std::string> PlatformScratch::Received(const std::string& path) const {
+  std::string notes = path.substr(0, path.rfind('.')) + ".rec";
+  std::vector<std::string> received;
+  for (int wait = 0; wait < 100 && received.empty(); ++wait, Sleep(100)) {
+    HANDLE file = CreateFileA(notes.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) continue;
+    char bytes[4096];
+    DWORD got = 0;
+    ReadFile(file, bytes, sizeof bytes, &got, nullptr);
+    CloseHandle(file);
+    std::string text(bytes, got);
+    // The lines "args: " and "argv: ".
+    for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) {
+      if (text.compare(at, 2, "ar") == 0) received.push_back(text.substr(at + 6, end - at - 6));
+    }
+  }
+  DeleteFileA(notes.c_str());
+  return received;
+}
+
+void PlatformScratch::SetExpandableText(const std::string& name,
+                                        const std::string& data) const {
+  RegSetKeyValueA(HKEY_CURRENT_USER, registryKey_.c_str(), name.c_str(), REG_EXPAND_SZ,
+                  data.c_str(), static_cast<DWORD>(data.size() + 1));
+}

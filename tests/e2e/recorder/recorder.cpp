@@ -4,6 +4,8 @@
 //
 //   cmd: COMMAND LINE
 //   dir: CURRENT DIRECTORY
+//   args: WINMAIN'S COMMAND LINE (what the C runtime leaves after the name)
+//   argv: WORD (once for each word of argv)
 //
 // in code page 932, CR LF after each line, and ends with exit code 0. It
 // opens no window.
@@ -26,7 +28,7 @@ std::string ToCp932(const std::wstring& text) {
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
   wchar_t own[MAX_PATH];
   DWORD length = GetModuleFileNameW(nullptr, own, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return 1;
@@ -40,7 +42,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   wchar_t directory[MAX_PATH];
   if (!GetCurrentDirectoryW(MAX_PATH, directory)) directory[0] = L'\0';
   std::string text = "cmd: " + ToCp932(GetCommandLineW()) + "\r\n" +
-                     "dir: " + ToCp932(directory) + "\r\n";
+                     "dir: " + ToCp932(directory) + "\r\n" +
+                     "args: " + ToCp932(arguments) + "\r\n";
+  for (int i = 0; i < __argc; ++i) text += "argv: " + ToCp932(__wargv[i]) + "\r\n";
 
   HANDLE file = CreateFileW(record.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ,
                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -344,6 +344,10 @@ void Interpreter::Execute(const std::vector<std::string>& words) {
     last = now;
   } else if (cmd == "selftest") {
     RunSelfTest();
+  } else if (cmd == "setenv") {
+    Need(words, 2);
+    SetEnvironmentVariableW(MultiToWide(words[1], CP_UTF8).c_str(),
+                            MultiToWide(words[2], CP_UTF8).c_str());
   } else if (cmd == "sleep") {
     Need(words, 1);
     Sleep(atoi(words[1].c_str()));

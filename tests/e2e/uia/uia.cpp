@@ -58,6 +58,8 @@
 //   stopwatch                         print the seconds since the last one
 //                                     (the first one starts it)
 //   selftest                          check the quoting and conversions
+//   setenv NAME VALUE                 set a variable that programs started
+//                                     from now on inherit (TMP, for one)
 //   sleep MS
 //   quit
 
