@@ -91,7 +91,7 @@ TEST(SimulateTest, TellsThePublisherWhatThePlayerMeets) {
       {"a missing disc is asked for and cancelled", run(good, {"--type", "1"}, false),
        kExitNotInstalled,
        {"  E:\\setup.exe starts\n",
-        "    started: C:\\Users\\setup\\AppData\\Local\\Temp\\setup_torvane.exe -c \"E:\"",
+        "    started: \"C:\\Users\\setup\\AppData\\Local\\Temp\\setup_torvane.exe\" -c \"E:\"",
         "  C:\\Users\\setup\\AppData\\Local\\Temp\\setup_torvane.exe -c \"E:\" starts\n",
         u8"    message \"ゲーム ディスク2をセットしてください\" (インストール; OK/Cancel, "
         u8"warning icon) -> Cancel\n      no other --media folder holds the disc asked for\n",

@@ -169,9 +169,9 @@ void RunProgram(sim::SimMachine& machine, Player& player, std::string program,
     bool replaced = machine.endedWith >= 0 && machine.started.size() > started;
     player.NoteEnd(code, replaced);
     if (!replaced || !IsOwnCopy(machine.started.back().application)) return;
+    // What the copy's own start-up reads, split as its C runtime splits it.
     program = machine.started.back().application;
-    const std::string& line = machine.started.back().commandLine;
-    arguments = line.size() > program.size() ? line.substr(program.size() + 1) : "";
+    arguments = machine.started.back().arguments;
   }
 }
 
