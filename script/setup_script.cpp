@@ -7,6 +7,7 @@
 #include "base/install_state.h"
 #include "base/cp932.h"
 #include "platform/platform.h"
+#include "script/destinations.h"
 #include "script/install_types.h"
 #include "script/read_decimal.h"
 #include "script/setup_dat_format.h"
@@ -95,6 +96,8 @@ int LoadSetupScript(const char* fileName) {
   if (version > kSetupVersion) {
     return Refuse("このsetup.datには、より新しいsetup.exeが必要です");
   }
+  // A destination that could leave the folder it is joined to.
+  if (FindEscapingEntry()) return Refuse(kDamaged);
   return count;
 }
 
