@@ -42,8 +42,8 @@ const char* const kSystemKeys[] = {
 const char kOutsideFile[] =
     "outside the log's folder, the start menu and the desktop";
 const char kOutsideFolder[] =
-    "outside the log's folder (and the folders above it), the start menu "
-    "and the save-data folders";
+    "neither in nor above the log's folder, the start menu and the "
+    "save-data folders";
 const char kOutsideSaveData[] =
     "outside the log's folder and the save-data folders";
 const char kInWindows[] = "inside the Windows folder";
@@ -62,9 +62,18 @@ const char* FileReason(const char* path, const LogRoots& r) {
   if (const char* why = PathProblem(path, kPlainPath)) return why;
   // The start menu and the desktop of the Windows 95 family lie inside
   // the Windows folder.
-  if (IsPathWithin(path, r.startMenu) || IsPathWithin(path, r.desktop)) return nullptr;
+  if (IsPathWithin(path, r.startMenu) || IsPathWithin(path, r.desktop)) {
+    return nullptr;
+  }
   if (InWindows(path, r)) return kInWindows;
   return IsPathWithin(path, r.logFolder) ? nullptr : kOutsideFile;
+}
+
+// `path` is `root` or lies below or above it: the directory creators
+// record the levels they make above a folder that was missing (the
+// options dialog those above the target).
+bool OnTheWay(const char* path, const char* root) {
+  return IsPathWithin(path, root) || IsPathWithin(root, path);
 }
 
 const char* FolderReason(const char* path, const LogRoots& r) {
@@ -72,10 +81,8 @@ const char* FolderReason(const char* path, const LogRoots& r) {
   if (const char* why = PathProblem(path, kPlainPath)) return why;
   if (IsPathWithin(path, r.startMenu)) return nullptr;
   if (InWindows(path, r)) return kInWindows;
-  // The options dialog records the levels it makes above the target.
-  bool above = IsPathWithin(r.logFolder, path);
-  return above || IsPathWithin(path, r.logFolder) || IsPathWithin(path, r.savedGames) ||
-                 IsPathWithin(path, r.appData)
+  return OnTheWay(path, r.startMenu) || OnTheWay(path, r.logFolder) ||
+                 OnTheWay(path, r.savedGames) || OnTheWay(path, r.appData)
              ? nullptr
              : kOutsideFolder;
 }

@@ -199,7 +199,17 @@ TEST(ValidateTargetDirTest, ChecksInOrderAndStopsAtTheFirstFailure) {
        "X:\\Games", {}, 1},
       {"drive root without backslash", plat::kDriveFixed, 1ull << 30, "X:",
        {{"X:にはインストールできません。", kInfo, plat::kIdOk}}, 0},
-      {"drive root", plat::kDriveFixed, 1ull << 30, "X:\\", {}, 1},
+      // What the system owns: a drive root, the Windows and the system
+      // folders and what lies below them, and what climbs out of a folder.
+      {"drive root", plat::kDriveFixed, 1ull << 30, "X:\\",
+       {{"X:\\にはインストールできません。", kInfo, plat::kIdOk}}, 0},
+      {"Windows folder", plat::kDriveFixed, 1ull << 30, "C:\\windows\\Game",
+       {{"C:\\windows\\Gameにはインストールできません。", kInfo, plat::kIdOk}}, 0},
+      {"system folder", plat::kDriveFixed, 1ull << 30, "X:\\System",
+       {{"X:\\Systemにはインストールできません。", kInfo, plat::kIdOk}}, 0},
+      {"dot dot", plat::kDriveFixed, 1ull << 30, "X:\\Games\\..\\System",
+       {{"X:\\Games\\..\\Systemにはインストールできません。", kInfo, plat::kIdOk}},
+       0},
       {"CD-ROM", plat::kDriveCdrom, 1ull << 30, "X:\\Games",
        {{"X:\\Gamesにはインストールできません。", kInfo, plat::kIdOk}}, 0},
       {"network drive, yes", plat::kDriveRemote, 1ull << 30, "X:\\Games",
@@ -243,6 +253,7 @@ TEST(ValidateTargetDirTest, ChecksInOrderAndStopsAtTheFirstFailure) {
     SCOPED_TRACE(c.name);
     MachineScope m;
     m->AddDrive('X', c.driveType, "", c.freeBytes);
+    m->systemDirectory = "X:\\System";
     m->WriteFile("X:\\Games\\keep", "");
     m->WriteFile("X:\\file", "");
     CopyText(InstallContext.TargetDir, kTextSize, c.target);

@@ -173,7 +173,12 @@ std::vector<std::string> EarlierInstallRemovals(Scenario scenario) {
 
 std::vector<std::string> EarlierOnlyItems(Scenario scenario) {
   if (scenario == Scenario::kNewFolder) return {};
-  return {"- " + std::string(kTargetDir) + "\\old.dat"};
+  // The key was there, so this install did not record it: it stays, with
+  // the value this install wrote into it.
+  const std::string key = "HKEY_LOCAL_MACHINE\\Software\\Torvane\\Sample";
+  return {"- " + std::string(kTargetDir) + "\\old.dat", "- " + key,
+          "- " + key + " [Path]", "- " + key + " [Version]",
+          "~ " + key + " [Version]"};
 }
 
 std::vector<std::string> AllowedLeftovers(Scenario scenario) {

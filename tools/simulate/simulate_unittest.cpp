@@ -131,6 +131,7 @@ TEST(SimulateTest, AgreesWithTheJobRunDirectly) {
   ASSERT_EQ(2, LoadSetupScript("setup.dat"));
   CopyText(InstallContext.SourceSubdir, kTextSize, "files");
   CopyText(InstallContext.TargetDir, kTextSize, kTarget);
+  CopyText(InstallContext.StartMenuDir, kTextSize, kSimStartMenuPrograms);
   FormatText(InstallContext.MenuDir, kTextSize, "%s\\Game", kSimStartMenuPrograms);
   CopyText(InstallContext.DesktopDir, kTextSize, kSimDesktop);
   SelectedInstallType = 1;
