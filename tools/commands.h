@@ -29,9 +29,12 @@ void PrintError(const CommandIo& io, const std::string& text);
 // it cannot be read.
 bool ReadInputFile(const CommandIo& io, const std::string& path, std::string* bytes);
 // uinst.dat one record a line after `indent`: its type letter, a blank,
-// its text in UTF-8. Returns what does not fit the format.
-std::vector<DatProblem> PrintLogRecords(const std::string& bytes,
-                                        const std::string& indent, FILE* out);
+// its text in UTF-8; with `playerFolders` (code page 932), a record the
+// uninstaller would pass over is marked "[foreign: why]". Returns what
+// does not fit the format.
+std::vector<DatProblem> PrintLogRecords(
+    const std::string& bytes, const std::string& indent, FILE* out,
+    const std::vector<std::string>* playerFolders = nullptr);
 // "FILE: offset N: text", one line each.
 void PrintDatProblems(const CommandIo& io, const std::string& file,
                       const std::vector<DatProblem>& problems);

@@ -4,6 +4,7 @@
 
 #include "script/read_decimal.h"
 #include "script/setup_dat_format.h"
+#include "tools/escape_checks.h"
 #include "tools/files.h"
 #include "tools/group_entries.h"
 #include "tools/host.h"
@@ -104,6 +105,8 @@ SetupDatResult BuildSetupDat(const std::string& text,
   }
   if (HasErrors(result.diagnostics)) return result;
   FillGroupEntries(&entries, media, options.progress, &result.diagnostics);
+  // The entries as they are written, which is what the loader reads.
+  CheckEscapes(entries, &result.diagnostics);
   if (HasErrors(result.diagnostics)) return result;
 
   // The loader reads the first SETUPVER; so does the trailer rule.

@@ -54,12 +54,20 @@ const char kVerifyHelp[] =
     "bar shows while large media are read.\n";
 
 const char kDumpHelp[] =
-    "usage: setupdat dump FILE\n"
+    "usage: setupdat dump FILE [--folder DIR ...]\n"
     "\n"
     "Prints a setup.dat as SOURCE text, which builds the same bytes again;\n"
     "or, when the file name begins with \"uinst\", an uninstall log one record\n"
     "a line: its type letter, a blank, its text. The output is UTF-8. What\n"
-    "does not fit the file's format is reported with its offset.\n";
+    "does not fit the file's format is reported with its offset.\n"
+    "\n"
+    "A record of an uninstall log that the uninstaller would pass over (and\n"
+    "count as left) ends in \"[foreign: why]\": docs/safety.md tells the\n"
+    "rules. The log's own folder is that of its uinst.dat record; the\n"
+    "player's folders (start menu, desktop, saved games, local application\n"
+    "data) are those given:\n"
+    "  --folder DIR  a folder of the player's, as a Windows path\n"
+    "Without them every record outside the log's folder is marked.\n";
 
 const char kSimulateHelp[] =
     "usage: setupdat simulate setup.dat --media DIR ... [--type N]\n"
@@ -101,7 +109,8 @@ const Command kCommands[] = {
     {"verify", "  verify setup.dat --media DIR ...\n"
                "                 checks the media against setup.dat\n",
      kVerifyHelp, RunVerify},
-    {"dump", "  dump FILE      prints setup.dat as source text, or uinst.dat\n",
+    {"dump", "  dump FILE [--folder DIR ...]\n"
+             "                 prints setup.dat as source text, or uinst.dat\n",
      kDumpHelp, RunDump},
     {"simulate", "  simulate setup.dat --media DIR ... [--type N] [--target DIR] [--uninstall]\n"
                  "                 a dry run of the install (and uninstall)\n",
