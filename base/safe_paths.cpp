@@ -89,6 +89,11 @@ const char* NameProblem(const char* name, size_t length, bool wildcards) {
   if (CharLength(lastChar) == 1 && (*lastChar == '.' || *lastChar == ' ')) {
     return "a name ending in a dot or a blank";
   }
+  // A lead byte without its second byte would take the next one with it.
+  if (IsLeadByte(static_cast<unsigned char>(*lastChar)) &&
+      (CharLength(lastChar) == 1 || lastChar + 2 > name + length)) {
+    return "a double-byte character cut in half";
+  }
   if (IsDeviceName(name, length)) return "a device name (CON, NUL, COM1, ...)";
   return nullptr;
 }

@@ -163,6 +163,25 @@ TEST_F(UninstallLogTest, ALogReadInPartIsNoLog) {
   }
 }
 
+// The script's T and U records count with the list: a log is written only
+// when it reads back whole.
+TEST_F(UninstallLogTest, WhatIsWrittenAtTheLimitIsReadBackWhole) {
+  for (int over : {1, 0}) {
+    ClearUninstallLog();
+    InstallStatus = kStatusOk;
+    ASSERT_EQ(0, LoadScriptEntries({"UNINST,t", "UTITLE,u"}));
+    for (int i = 0; i < kMaxLogRecords - 3 + over; ++i) {
+      AddLogRecord("F", ("C:\\Game\\" + std::to_string(i)).c_str());
+    }
+    SaveUninstallLog(nullptr);
+    EXPECT_EQ(over ? kStatusFailed : kStatusOk, InstallStatus);
+    ClearUninstallLog();
+    EXPECT_EQ(over ? -1 : 0, LoadUninstallLog("C:\\Game\\uinst.dat"));
+    EXPECT_EQ(over ? 0 : kMaxLogRecords, LogRecordCount());
+    EXPECT_EQ(0, LogRecordsPassedOver());
+  }
+}
+
 // A log that cannot name itself (or its save data and program) is not
 // written: the install fails and rolls back what the list names.
 TEST_F(UninstallLogTest, LogThatCannotNameEverythingIsNotWritten) {

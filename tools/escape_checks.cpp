@@ -46,10 +46,18 @@ std::string ForeignReason(const std::string& record, const DumpRoots& roots) {
   // is so whichever it is.
   std::vector<std::string> folders = roots.playerFolders;
   if (folders.empty()) folders.push_back(std::string());
+  // Without a record of its own the log's folder is unknown: only the
+  // record's form is judged, as if it lay in that folder.
+  std::string logFolder = roots.logFolder;
+  if (logFolder.empty() && !record.empty()) {
+    logFolder = record.substr(1);
+    const char* cut = FindLastBackslash(logFolder.c_str());
+    if (record[0] != 'D' && cut) logFolder.resize(cut - logFolder.c_str());
+  }
   const char* why = nullptr;
   for (const std::string& f : folders) {
     const char* folder = f.c_str();
-    const LogRoots log{roots.logFolder.c_str(), folder, folder, folder,
+    const LogRoots log{logFolder.c_str(), folder, folder, folder,
                        folder, "", ""};
     why = ForeignRecordReason(record.c_str(), log);
     if (!why) break;

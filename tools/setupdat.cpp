@@ -63,11 +63,12 @@ const char kDumpHelp[] =
     "\n"
     "A record of an uninstall log that the uninstaller would pass over (and\n"
     "count as left) ends in \"[foreign: why]\": docs/safety.md tells the\n"
-    "rules. The log's own folder is that of its uinst.dat record; the\n"
-    "player's folders (start menu, desktop, saved games, local application\n"
-    "data) are those given:\n"
-    "  --folder DIR  a folder of the player's, as a Windows path\n"
-    "Without them every record outside the log's folder is marked.\n";
+    "rules. The log's own folder is that of its uinst.dat record (without\n"
+    "one, only the form of each record is judged); the player's folders\n"
+    "(start menu, desktop, saved games, local application data) are those\n"
+    "given, and without them every record outside the log's folder is\n"
+    "marked:\n"
+    "  --folder DIR  a folder of the player's, as a Windows path\n";
 
 const char kSimulateHelp[] =
     "usage: setupdat simulate setup.dat --media DIR ... [--type N]\n"
