@@ -6,8 +6,6 @@
 #include "base/cp932.h"
 #include "base/safe_paths.h"
 #include "script/group_entry.h"
-#include "script/install_types.h"
-#include "script/setup_script.h"
 
 namespace {
 
@@ -138,19 +136,6 @@ const char* EntryEscape(const char* entry, bool group) {
   }
   if (KeyIs(entry, "MENUDIR", &value) || KeyIs(entry, "TARGETDIR", &value)) {
     return TemplateProblem(value, strlen(value), kPlainPath, true);
-  }
-  return nullptr;
-}
-
-const char* FindEscapingEntry() {
-  for (const char* entry = FirstEntry(); entry; entry = NextEntry(entry)) {
-    bool group = false;
-    for (const InstallType& type : InstallTypeTable) {
-      for (const char* key : type.GroupKeys) {
-        if (key[0] && strncmp(entry, key, strlen(key)) == 0) group = true;
-      }
-    }
-    if (EntryEscape(entry, group)) return entry;
   }
   return nullptr;
 }

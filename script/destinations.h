@@ -10,10 +10,7 @@
 
 // Why the entry "KEY,VALUE" could lead outside its root; nullptr when it
 // cannot. `group` tells that KEY names a file group of an install type.
+// Pure text: setupdat links it without the loader.
 const char* EntryEscape(const char* entry, bool group);
-
-// The first entry of the loaded script that EntryEscape refuses (the
-// groups are those of InstallTypeTable); nullptr when there is none.
-const char* FindEscapingEntry();
 
 #endif  // SCRIPT_DESTINATIONS_H_

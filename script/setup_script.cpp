@@ -30,6 +30,21 @@ const char kDamaged[] = "setup.datが正しくありません。";
 constexpr int kTypeDigit = 8;
 constexpr int kMediaDigit = 5;
 
+// The first entry whose destinations could leave their roots; the groups
+// are those the install types name.
+const char* FindEscapingEntry() {
+  for (const char* entry = FirstEntry(); entry; entry = NextEntry(entry)) {
+    bool group = false;
+    for (const InstallType& type : InstallTypeTable) {
+      for (const char* key : type.GroupKeys) {
+        if (key[0] && strncmp(entry, key, strlen(key)) == 0) group = true;
+      }
+    }
+    if (EntryEscape(entry, group)) return entry;
+  }
+  return nullptr;
+}
+
 int Refuse(const char* message) {
   plat::ShowMessage(nullptr, message, kSetupCaption,
                     plat::kMbOk | plat::kMbIconWarning);
