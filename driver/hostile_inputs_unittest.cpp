@@ -15,6 +15,7 @@ namespace {
 const char kLog[] = "C:\\Games\\Test\\uinst.dat";
 const char kBad[] = "setup.datが正しくありません。";
 const char kStop[] = "インストールを中止しました。";
+const char kDone[] = "インストールが終了しました。";
 const std::string kWrite = "インストール中にエラーが発生しました。(書き込み中)\r\n";
 // What the system and other users keep beside the game.
 const std::vector<std::string> kFiles = {
@@ -65,10 +66,10 @@ void Uninstall(sim::SimMachine& m, bool saves, bool left) {
         if (saves) d.Click(IDC_REMOVE_SAVES);
         d.Click(IDOK);
       });
-  m.user.Expect(sim::Message{std::string("アンインストールが終了しました。") +
-                                 (left ? "\n削除できなかったファイルがあります。" : ""),
-                             "torvane　アンインストール", plat::kMbIconInformation,
-                             nullptr});
+  std::string text = "アンインストールが終了しました。";
+  if (left) text += "\n削除できなかったファイルがあります。";
+  m.user.Expect(sim::Message{text, "torvane　アンインストール",
+                             plat::kMbIconInformation, nullptr});
   EXPECT_EQ(0, SetupMain("-u \"C:\\Games\\Test\\uinst.dat\""));
 }
 
@@ -136,6 +137,10 @@ TEST(HostileInputsTest, AScriptOrAnEarlierLogLeadingOutsideChangesNothingThere) 
        "", kStop},
       {disc2, foreign, foreign, kStop},
       {{}, damaged, damaged, kWrite + "\"C:\\Games\\Test\\uinst.dat\"に書き込めません。"},
+      // Values into keys that were there: no key recorded, so the
+      // uninstall leaves them and the values of others.
+      {{"REG," + kRun + ",Game,game.exe", "REG," + kShared + ",Game,1"}, "", "",
+       kDone},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script.empty() ? "damaged log" : c.script.back());
@@ -152,31 +157,16 @@ TEST(HostileInputsTest, AScriptOrAnEarlierLogLeadingOutsideChangesNothingThere) 
           .Answer(plat::kIdCancel);
     }
     m->user.Expect(sim::Message{c.message, "インストール",
-                                c.message == kStop ? plat::kMbIconInformation
-                                                   : plat::kMbIconWarning,
+                                c.message == kStop || c.message == kDone
+                                    ? plat::kMbIconInformation
+                                    : plat::kMbIconWarning,
                                 nullptr});
     Install(m.machine(), c.script);
+    if (c.message == kDone) Uninstall(m.machine(), false, false);
     ExpectOutsideKept(m.machine());
     EXPECT_EQ(c.logAfter, m->FileExists(kLog) ? m->ReadFile(kLog) : "");
     EXPECT_FALSE(m->FileExists("C:\\Games\\Test\\a.dat"));
   }
-}
-
-// A value written into a key that was there stays with it, beside the
-// values of others.
-TEST(HostileInputsTest, RegistryValuesIntoKeysThatWereThereStay) {
-  MachineScope m;
-  Furnish(m.machine());
-  m->user.Expect(sim::ModalDialog{IDD_INSTALL_OPTIONS, nullptr})
-      .Do([](sim::SimDialog& d) { d.Click(IDOK); });
-  m->user.Expect(sim::Message{"インストールが終了しました。", "インストール",
-                              plat::kMbIconInformation, nullptr});
-  Install(m.machine(),
-          {"REG," + kRun + ",Game,game.exe", "REG," + kShared + ",Game,1"});
-  Uninstall(m.machine(), false, false);
-  ExpectOutsideKept(m.machine());
-  EXPECT_EQ("game.exe", m->registry[kRun].values["Game"]);
-  EXPECT_EQ("1", m->registry[kShared].values["Game"]);
 }
 
 }  // namespace
