@@ -2,6 +2,7 @@
 // through the real driver: what lies outside the game stays.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,13 @@ const std::string kOpen =
     "HKEY_LOCAL_MACHINE\\Software\\Classes\\exefile\\shell\\open\\command";
 const std::string kShared = "HKEY_LOCAL_MACHINE\\Software\\Maker\\Shared";
 
+// A key with the keys above it.
+void MakeKey(sim::SimMachine& m, std::string key) {
+  for (; key.find('\\') != std::string::npos; key.erase(key.rfind('\\'))) {
+    m.registry[key];
+  }
+}
+
 void Furnish(sim::SimMachine& m) {
   m.AddDrive('C');
   m.shellFolders[plat::kCsidlPrograms] = "C:\\Menu";
@@ -34,11 +42,9 @@ void Furnish(sim::SimMachine& m) {
   m.environment["TMP"] = "C:\\tmp";
   m.WriteFile("C:\\tmp\\uinst_torvane.exe", "");
   for (const std::string& file : kFiles) m.WriteFile(file, "theirs");
-  for (std::string key : {kRun, kOpen, kShared}) {
+  for (const std::string& key : {kRun, kOpen, kShared}) {
+    MakeKey(m, key);
     m.registry[key].values["Other"] = "theirs";
-    while (key.rfind('\\') != std::string::npos) {
-      m.registry[key.erase(key.rfind('\\'))];
-    }
   }
 }
 
@@ -63,7 +69,7 @@ void Uninstall(sim::SimMachine& m, bool saves, bool left) {
   m.programPath = "C:\\tmp\\uinst_torvane.exe";
   m.user.Expect(sim::ModalDialog{IDD_UNINSTALL_CONFIRM, nullptr})
       .Do([saves](sim::SimDialog& d) {
-        if (saves) d.Click(IDC_REMOVE_SAVES);
+        if (saves && d.Has(IDC_REMOVE_SAVES)) d.Click(IDC_REMOVE_SAVES);
         d.Click(IDOK);
       });
   std::string text = "アンインストールが終了しました。";
@@ -73,30 +79,70 @@ void Uninstall(sim::SimMachine& m, bool saves, bool left) {
   EXPECT_EQ(0, SetupMain("-u \"C:\\Games\\Test\\uinst.dat\""));
 }
 
+// The roots and refusals of docs/safety.md, a row each, in a log beside the
+// game's own records: a foreign record is passed over and counts as left,
+// and what the attacks among them name stays.
 TEST(HostileInputsTest, ALogNamingWhatTheInstallNeverMadeLeavesIt) {
-  const struct {
-    std::string record;
-    bool saves, left;
-  } cases[] = {
-      {"FC:\\WINDOWS\\system32\\kernel32.dll", false, true},
-      {"FC:\\Games\\Test\\..\\..\\Users\\Other\\thesis.doc", false, true},
-      {"OC:\\Games\\Test\\..\\..\\*.*", true, true},
-      {"R" + kRun, false, true},
-      {"R" + kOpen, false, true},
-      {"RHKEY_LOCAL_MACHINE\\Software\\Maker", false, false},  // has subkeys
-      {"FC:\\GAMES\\TEST\\GAME.EXE", false, false},  // the game's, twice
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.record);
+  const std::string lm = "RHKEY_LOCAL_MACHINE\\", cv = "Software\\Microsoft\\Windows\\";
+  const std::string mayName[] = {
+      "FC:\\Games\\Test\\表\\COM10", "FC:\\Menu\\Test\\Test.lnk", "FC:\\Desk\\Test.lnk",
+      "FC:\\GAMES\\TEST\\GAME.EXE",  // the game's, twice
+      "Dc:\\games", "DC:\\Games\\Test\\save", "DC:\\Users\\setup\\Saved Games\\Test",
+      "DC:\\Users\\setup\\AppData", "OC:\\Games\\Test\\save\\*.sav",
+      "OC:\\Users\\setup\\Saved Games\\T\\*.sav", "OC:\\Users\\setup\\AppData\\Local\\T",
+      lm + "Software\\Maker\\Game", "RHKEY_CURRENT_USER\\Software\\Maker\\Game",
+      "RHKEY_USERS\\S-1-5-21-1\\Software\\Maker\\Game",
+      lm + cv + "CurrentVersion\\Uninstall\\Game",
+      lm + "Software\\Maker",  // it has subkeys: it stays
+      "RHKEY_CLASSES_ROOT\\exefile\\shell\\open\\command", "xC:\\WINDOWS\\system32\\kernel32.dll"};
+  const std::string foreign[] = {
+      // Outside every root, or inside the Windows folder.
+      "FC:\\WINDOWS\\system32\\kernel32.dll", "FC:\\Games\\Tester\\a",
+      "FC:\\Users\\setup\\Saved Games\\a.sav", "DC:\\Desk\\Test", "DC:\\Users\\Other",
+      "DC:\\WINDOWS", "OC:\\WINDOWS\\Temp\\*.*", "OC:\\Users\\Other\\*.doc",
+      // Not a path of the rule.
+      "FC:\\Games\\Test\\..\\..\\Users\\Other\\thesis.doc", "FC:\\Games\\Test\\*",
+      "FC:\\Games\\Test\\NUL", "FC:\\Games\\Test\\aux.txt", "FC:\\Games\\Test\\lpt9 .log",
+      "FC:\\Games\\Test\\a.txt:s", "FC:\\Games\\Test\\a.", "FC:\\Games\\Test\\a ",
+      "FC:\\Games\\Test/../x", "FC:\\Games\\Test\\\\a", "FGames\\Test\\a", "DC:\\",
+      // Patterns reaching too far.
+      "OC:\\Games\\Test\\..\\..\\*.*", "OC:\\*.*", "OC:\\Game\\*.*",
+      // Hives, keys right below one, and keys every Windows has.
+      lm + "Software", "RHKEY_CURRENT_USER\\Environment", "RHKEY_USERS\\S-1-5-21-1",
+      "RHKEY_USERS\\S-1-5-21-1\\Software", lm + "Software\\Maker\\", lm + cv + "CurrentVersion",
+      "R" + kRun, "RHKEY_CURRENT_USER\\software\\microsoft\\windows\\currentversion\\runonce",
+      lm + "Software\\Policies\\Maker", lm + "SYSTEM\\CurrentControlSet\\Services\\Tcpip",
+      lm + "SYSTEM\\CurrentControlSet\\Control\\Session Manager",
+      lm + "Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon", "R" + kOpen,
+      lm + "Software\\Classes\\batfile",
+      "RHKEY_USERS\\S-1-5-21-1_Classes\\cmdfile\\shell\\open\\command",
+      lm + "Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run"};
+  std::vector<std::pair<std::string, bool>> rows;
+  for (const std::string& r : mayName) rows.push_back({r, false});
+  for (const std::string& r : foreign) rows.push_back({r, true});
+  for (const auto& [record, isForeign] : rows) {
+    SCOPED_TRACE(record);
     MachineScope m;
     Furnish(m.machine());
     m->WriteFile("C:\\Games\\Test\\game.exe", "game");
+    // What the record names, or a file its pattern matches.
+    std::string item = record.substr(1);
+    if (record[0] == 'O' && isForeign) {
+      item.replace(item.rfind('\\') + 1, item.npos, "x.doc");
+    }
+    bool made = item.rfind("C:\\", 0) == 0 && !m->FileExists(item) &&
+                (record[0] == 'F' || (isForeign && record[0] != 'R'));
+    if (made && record[0] == 'D') std::filesystem::create_directories(m->HostPath(item));
+    if (made && record[0] != 'D') m->WriteFile(item, "x");
+    if (isForeign && record[0] == 'R') MakeKey(m.machine(), item);
     // Walked from the last record: the game's own go first.
-    m->WriteFile(kLog, LogBytes({c.record, "FC:\\Games\\Test\\game.exe",
+    m->WriteFile(kLog, LogBytes({record, "FC:\\Games\\Test\\game.exe",
                                  std::string("F") + kLog}));
-    Uninstall(m.machine(), c.saves, c.left);
+    Uninstall(m.machine(), true, isForeign);
     ExpectOutsideKept(m.machine());
     EXPECT_FALSE(m->FileExists("C:\\Games\\Test\\game.exe"));
+    if (made) EXPECT_EQ(isForeign, m->FileExists(item));
+    if (isForeign && record[0] == 'R') EXPECT_EQ(1u, m->registry.count(item));
   }
 }
 
