@@ -11,15 +11,11 @@
 #include "script/destinations.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string input(reinterpret_cast<const char*>(data), size);
-  const size_t first = input.find('\0');
-  const size_t second = first == std::string::npos ? first : input.find('\0', first + 1);
-  const std::string root = input.substr(0, first);
-  const std::string relative =
-      first == std::string::npos ? "" : input.substr(first + 1, second - first - 1);
-  const std::string rest = second == std::string::npos ? "" : input.substr(second + 1);
-
-  const std::string joined = root + "\\" + relative;
+  std::string parts[3];
+  for (size_t i = 0, part = 0; i < size; ++i) {
+    if (data[i] == 0 && part < 2) ++part; else parts[part] += static_cast<char>(data[i]);
+  }
+  const std::string &root = parts[0], &relative = parts[1], joined = root + "\\" + relative;
   for (PathForm form : {kPlainPath, kPatternPath}) {
     if (PathProblem(root.c_str(), kPlainPath) ||
         RelativePathProblem(relative.c_str(), relative.size(), form)) {
@@ -29,10 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(IsPathWithin(joined.c_str(), root.c_str()));
     FUZZ_CHECK(!IsPathWithin(root.c_str(), joined.c_str()));
   }
-  const LogRoots roots = {root.c_str(), relative.c_str(), root.c_str(), relative.c_str(),
-                          root.c_str(), "C:\\WINDOWS",    ""};
-  ForeignRecordReason(rest.c_str(), roots);
-  EntryEscape(rest.c_str(), false);
-  EntryEscape(rest.c_str(), true);
+  const LogRoots roots = {root.c_str(),     relative.c_str(), root.c_str(), relative.c_str(),
+                          root.c_str(),     "C:\\WINDOWS",    ""};
+  ForeignRecordReason(parts[2].c_str(), roots);
+  EntryEscape(parts[2].c_str(), false);
+  EntryEscape(parts[2].c_str(), true);
   return 0;
 }

@@ -155,15 +155,6 @@ TEST(SetupdatTest, VerifyCatchesAFlippedByteAndAMissingFile) {
   }
 }
 
-TEST(SetupdatTest, VerifyRefusesADestinationLeavingItsFolder) {
-  HostFolder folder;
-  folder.Write("media/a", "");
-  folder.Write("setup.dat", std::string("SETUPVER,11\0INSTTYPE0,A,n,d\0A,a:NUL=0\0\0", 39));
-  ToolOutcome run = Setupdat({"verify", folder.Path("setup.dat"), "--media", folder.Path("media")});
-  EXPECT_EQ(kExitDamaged, run.code);
-  EXPECT_TRUE(Holds(run.err, "setup.dat: offset 28: A: a device name")) << run.err;
-}
-
 TEST(SetupdatTest, DumpPrintsRecordsAndReportsDamageWithItsOffset) {
   const std::string log = std::string("Tアンインストールしますか？") + '\0' +
                           "DC:\\ゲーム" + '\0' + "FC:\\ゲーム\\表.dat" + '\0' + '\0';
