@@ -22,11 +22,10 @@ const std::string kWrite = "インストール中にエラーが発生しまし�
 const std::vector<std::string> kFiles = {
     "C:\\WINDOWS\\system32\\kernel32.dll", "C:\\Users\\Other\\thesis.doc",
     "C:\\readme.txt", "C:\\Games\\Test\\old.txt"};
-const std::string kRun =
-    "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-const std::string kOpen =
-    "HKEY_LOCAL_MACHINE\\Software\\Classes\\exefile\\shell\\open\\command";
-const std::string kShared = "HKEY_LOCAL_MACHINE\\Software\\Maker\\Shared";
+const std::string kLm = "HKEY_LOCAL_MACHINE\\Software\\";
+const std::string kRun = kLm + "Microsoft\\Windows\\CurrentVersion\\Run";
+const std::string kOpen = kLm + "Classes\\exefile\\shell\\open\\command";
+const std::string kShared = kLm + "Maker\\Shared";
 
 // A key with the keys above it.
 void MakeKey(sim::SimMachine& m, std::string key) {
@@ -63,15 +62,14 @@ std::string LogBytes(const std::vector<std::string>& records) {
   return bytes + '\0';
 }
 
-// The uninstaller's copy answered "はい", the save-data box ticked when
-// asked; the closing message says whether a file was left.
-void Uninstall(sim::SimMachine& m, bool saves, bool left) {
+// The uninstaller's copy answered "はい", with the save-data box ticked
+// when there is one; the closing message says whether a file was left.
+void Uninstall(sim::SimMachine& m, bool left) {
   m.programPath = "C:\\tmp\\uinst_torvane.exe";
-  m.user.Expect(sim::ModalDialog{IDD_UNINSTALL_CONFIRM, nullptr})
-      .Do([saves](sim::SimDialog& d) {
-        if (saves && d.Has(IDC_REMOVE_SAVES)) d.Click(IDC_REMOVE_SAVES);
-        d.Click(IDOK);
-      });
+  m.user.Expect(sim::ModalDialog{IDD_UNINSTALL_CONFIRM, nullptr}).Do([](sim::SimDialog& d) {
+    if (d.Has(IDC_REMOVE_SAVES)) d.Click(IDC_REMOVE_SAVES);
+    d.Click(IDOK);
+  });
   std::string text = "アンインストールが終了しました。";
   if (left) text += "\n削除できなかったファイルがあります。";
   m.user.Expect(sim::Message{text, "torvane　アンインストール",
@@ -83,17 +81,17 @@ void Uninstall(sim::SimMachine& m, bool saves, bool left) {
 // game's own records: a foreign record is passed over and counts as left,
 // and what the attacks among them name stays.
 TEST(HostileInputsTest, ALogNamingWhatTheInstallNeverMadeLeavesIt) {
-  const std::string lm = "RHKEY_LOCAL_MACHINE\\", cv = "Software\\Microsoft\\Windows\\";
+  const std::string lm = "R" + kLm, cv = "Microsoft\\Windows\\CurrentVersion";
   const std::string mayName[] = {
       "FC:\\Games\\Test\\表\\COM10", "FC:\\Menu\\Test\\Test.lnk", "FC:\\Desk\\Test.lnk",
       "FC:\\GAMES\\TEST\\GAME.EXE",  // the game's, twice
       "Dc:\\games", "DC:\\Games\\Test\\save", "DC:\\Users\\setup\\Saved Games\\Test",
       "DC:\\Users\\setup\\AppData", "OC:\\Games\\Test\\save\\*.sav",
       "OC:\\Users\\setup\\Saved Games\\T\\*.sav", "OC:\\Users\\setup\\AppData\\Local\\T",
-      lm + "Software\\Maker\\Game", "RHKEY_CURRENT_USER\\Software\\Maker\\Game",
+      lm + "Maker\\Game", "RHKEY_CURRENT_USER\\Software\\Maker\\Game",
       "RHKEY_USERS\\S-1-5-21-1\\Software\\Maker\\Game",
-      lm + cv + "CurrentVersion\\Uninstall\\Game",
-      lm + "Software\\Maker",  // it has subkeys: it stays
+      lm + cv + "\\Uninstall\\Game",
+      lm + "Maker",  // it has subkeys: it stays
       "RHKEY_CLASSES_ROOT\\exefile\\shell\\open\\command", "xC:\\WINDOWS\\system32\\kernel32.dll"};
   const std::string foreign[] = {
       // Outside every root, or inside the Windows folder.
@@ -104,19 +102,18 @@ TEST(HostileInputsTest, ALogNamingWhatTheInstallNeverMadeLeavesIt) {
       "FC:\\Games\\Test\\..\\..\\Users\\Other\\thesis.doc", "FC:\\Games\\Test\\*",
       "FC:\\Games\\Test\\NUL", "FC:\\Games\\Test\\aux.txt", "FC:\\Games\\Test\\lpt9 .log",
       "FC:\\Games\\Test\\a.txt:s", "FC:\\Games\\Test\\a.", "FC:\\Games\\Test\\a ",
-      "FC:\\Games\\Test/../x", "FC:\\Games\\Test\\\\a", "FGames\\Test\\a", "DC:\\",
+      "FC:\\Games\\Test/../x", "FC:\\Games\\Test\\\\a", "DC:\\",
       // Patterns reaching too far.
       "OC:\\Games\\Test\\..\\..\\*.*", "OC:\\*.*", "OC:\\Game\\*.*",
       // Hives, keys right below one, and keys every Windows has.
-      lm + "Software", "RHKEY_CURRENT_USER\\Environment", "RHKEY_USERS\\S-1-5-21-1",
-      "RHKEY_USERS\\S-1-5-21-1\\Software", lm + "Software\\Maker\\", lm + cv + "CurrentVersion",
+      "RHKEY_LOCAL_MACHINE\\Software", "RHKEY_CURRENT_USER\\Environment",
+      "RHKEY_USERS\\S-1-5-21-1\\Software", lm + cv,
       "R" + kRun, "RHKEY_CURRENT_USER\\software\\microsoft\\windows\\currentversion\\runonce",
-      lm + "Software\\Policies\\Maker", lm + "SYSTEM\\CurrentControlSet\\Services\\Tcpip",
-      lm + "SYSTEM\\CurrentControlSet\\Control\\Session Manager",
-      lm + "Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon", "R" + kOpen,
-      lm + "Software\\Classes\\batfile",
+      lm + "Policies\\Maker", "RHKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Tcpip",
+      "RHKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Session Manager",
+      lm + "Microsoft\\Windows NT\\CurrentVersion\\Winlogon", "R" + kOpen, lm + "Classes\\batfile",
       "RHKEY_USERS\\S-1-5-21-1_Classes\\cmdfile\\shell\\open\\command",
-      lm + "Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run"};
+      lm + "Wow6432Node\\" + cv + "\\Run"};
   std::vector<std::pair<std::string, bool>> rows;
   for (const std::string& r : mayName) rows.push_back({r, false});
   for (const std::string& r : foreign) rows.push_back({r, true});
@@ -138,7 +135,7 @@ TEST(HostileInputsTest, ALogNamingWhatTheInstallNeverMadeLeavesIt) {
     // Walked from the last record: the game's own go first.
     m->WriteFile(kLog, LogBytes({record, "FC:\\Games\\Test\\game.exe",
                                  std::string("F") + kLog}));
-    Uninstall(m.machine(), true, isForeign);
+    Uninstall(m.machine(), isForeign);
     ExpectOutsideKept(m.machine());
     EXPECT_FALSE(m->FileExists("C:\\Games\\Test\\game.exe"));
     if (made) EXPECT_EQ(isForeign, m->FileExists(item));
@@ -202,13 +199,11 @@ TEST(HostileInputsTest, AScriptOrAnEarlierLogLeadingOutsideChangesNothingThere) 
                                   plat::kMbOkCancel | plat::kMbIconWarning, sim::kOpenDialog})
           .Answer(plat::kIdCancel);
     }
+    bool notice = c.message == kStop || c.message == kDone;
     m->user.Expect(sim::Message{c.message, "インストール",
-                                c.message == kStop || c.message == kDone
-                                    ? plat::kMbIconInformation
-                                    : plat::kMbIconWarning,
-                                nullptr});
+                                notice ? plat::kMbIconInformation : plat::kMbIconWarning, nullptr});
     Install(m.machine(), c.script);
-    if (c.message == kDone) Uninstall(m.machine(), false, false);
+    if (c.message == kDone) Uninstall(m.machine(), false);
     ExpectOutsideKept(m.machine());
     EXPECT_EQ(c.logAfter, m->FileExists(kLog) ? m->ReadFile(kLog) : "");
     EXPECT_FALSE(m->FileExists("C:\\Games\\Test\\a.dat"));

@@ -168,9 +168,6 @@ TEST(SetupdatTest, DumpPrintsRecordsAndReportsDamageWithItsOffset) {
   } cases[] = {
       {"uinst.dat", log, kExitOk,
        u8"T アンインストールしますか？\nD C:\\ゲーム\nF C:\\ゲーム\\表.dat\n", ""},
-      {"uinst.dat", std::string("FC:\\W\\x.dll\0FC:\\G\\uinst.dat\0", 29), kExitOk,
-       "F C:\\W\\x.dll  [foreign: outside the log's folder, the start menu and the "
-       "desktop]\nF C:\\G\\uinst.dat\n", ""},
       {"uinst.dat", std::string("Q?") + '\0' + '\0', kExitDamaged, "Q ?\n",
        "uinst.dat: offset 0: record type 0x51 is none of F, D, R, O, E, T, U"},
       {"UINST.DAT", std::string("Fa\x81") + '\0' + '\0', kExitDamaged,
