@@ -127,17 +127,10 @@ MachineSnapshot WithoutRunTimes(MachineSnapshot snapshot,
 void ExpectRolledBack(const MachineSnapshot& before, const MachineSnapshot& now,
                       Scenario scenario, bool earlierItemsUnlogged,
                       bool earlierLogKept = false) {
-  std::vector<std::string> removed = EarlierInstallRemovals(scenario);
-  if (earlierLogKept) removed.clear();
-  for (const std::string& line :
-       earlierItemsUnlogged ? EarlierOnlyItems(scenario)
-                            : std::vector<std::string>()) {
-    if (line[0] == '-') {
-      removed = Without(removed, {line});
-    } else {
-      removed.push_back(line);
-    }
-  }
+  std::vector<std::string> removed =
+      earlierLogKept         ? std::vector<std::string>()
+      : earlierItemsUnlogged ? UnloggedEarlierRemovals(scenario)
+                             : EarlierInstallRemovals(scenario);
   EXPECT_EQ(removed, Without(SnapshotDifferences(before, now),
                              AllowedLeftovers(scenario)));
 }
