@@ -169,7 +169,9 @@ TEST_F(UninstallLogTest, WhatIsWrittenAtTheLimitIsReadBackWhole) {
   ASSERT_EQ(0, LoadScriptEntries({"UNINST,t", "UTITLE,u"}));
   for (int over : {1, 0}) {
     ClearUninstallLog();
-    for (int i = 3 - over; i < kMaxLogRecords; ++i) AddLogRecord("F", std::to_string(i).c_str());
+    for (int i = 3 - over; i < kMaxLogRecords; ++i) {
+      AddLogRecord("F", std::to_string(i).c_str());
+    }
     SaveUninstallLog(nullptr);
     ClearUninstallLog();
     int loaded = LoadUninstallLog("C:\\Game\\uinst.dat");
