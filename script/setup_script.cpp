@@ -26,9 +26,8 @@ void EmptyScript() {
 }
 
 const char kDamaged[] = "setup.datが正しくありません。";
-// Where the number stands in "INSTTYPE0," and "MEDIA0,".
+// Where the number stands in "INSTTYPE0,".
 constexpr int kTypeDigit = 8;
-constexpr int kMediaDigit = 5;
 
 // The first entry whose destinations could leave their roots; the groups
 // are those the install types name.
@@ -52,8 +51,6 @@ int Refuse(const char* message) {
 }
 
 }  // namespace
-
-const char* SetupScript = kEmptyScript;
 
 void ResetSetupScript() {
   EmptyScript();
@@ -113,38 +110,5 @@ int LoadSetupScript(const char* fileName) {
   }
   // A destination that could leave the folder it is joined to.
   if (FindEscapingEntry()) return Refuse(kDamaged);
-  return count;
-}
-
-const char* LookupKey(const char* key) {
-  size_t length = strlen(key);
-  for (const char* entry = FirstEntry(); entry; entry = NextEntry(entry)) {
-    if (strncmp(entry, key, length) == 0) return entry + length;
-  }
-  return nullptr;
-}
-
-const char* NextField(char* dest, size_t destSize, const char* text) {
-  const char* end = strchr(text, ',');
-  if (!end) end = text + strlen(text);
-  // A field wider than the destination is cut at its size.
-  CopyTextPart(dest, destSize, text, static_cast<size_t>(end - text));
-  return *end ? end + 1 : end;
-}
-
-const char* FirstEntry() { return *SetupScript ? SetupScript : nullptr; }
-
-const char* NextEntry(const char* entry) {
-  const char* next = entry + strlen(entry) + 1;
-  return *next ? next : nullptr;
-}
-
-int CountMedia() {
-  int count = 0;
-  for (int i = 0; i < kMaxMedia; ++i) {
-    char key[] = "MEDIA0,";
-    key[kMediaDigit] = static_cast<char>('0' + i);
-    if (LookupKey(key)) ++count;
-  }
   return count;
 }

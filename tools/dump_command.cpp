@@ -67,8 +67,9 @@ void PrintError(const CommandIo& io, const std::string& text) {
 }
 
 bool ReadInputFile(const CommandIo& io, const std::string& path, std::string* bytes) {
-  if (ReadWholeFile(path, bytes)) return true;
-  PrintError(io, "cannot read " + path);
+  std::string why;
+  if (ReadWholeFile(path, bytes, &why)) return true;
+  PrintError(io, "cannot read " + path + ": " + why);
   return false;
 }
 

@@ -11,6 +11,7 @@ enum ExitCode {
   kExitDamaged = 4,   // dump, verify: the file given is damaged
   kExitMismatch = 5,  // verify: a file is missing or differs from its entry
   kExitNotInstalled = 6,  // simulate: the install would not finish
+  kExitStrict = 7,    // --strict: warnings were found (build: nothing written)
 };
 
 #endif  // TOOLS_EXIT_CODES_H_

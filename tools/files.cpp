@@ -1,5 +1,8 @@
 #include "tools/files.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "script/crc32.h"
 #include "tools/host.h"
 
@@ -9,34 +12,56 @@ constexpr size_t kReadBlock = 1u << 20;
 // Below this a check takes a moment and gets no bar.
 constexpr unsigned long long kProgressMinBytes = 64ull << 20;
 constexpr int kBarWidth = 40;
+// The lines of --progress come at each tenth.
+constexpr int kLineStep = 10;
 constexpr unsigned long long kMiB = 1ull << 20;
 
 }  // namespace
 
-bool ReadWholeFile(const std::string& path, std::string* bytes) {
+namespace {
+
+// The system's reason for the failure that just happened.
+std::string Reason() { return errno ? strerror(errno) : "an input or output error"; }
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* why) {
+  errno = 0;
   FILE* file = host::OpenFile(path, "rb");
-  if (!file) return false;
+  if (!file) {
+    *why = Reason();
+    return false;
+  }
   bytes->clear();
   std::vector<char> block(kReadBlock);
   size_t got;
   while ((got = fread(block.data(), 1, block.size(), file)) > 0) bytes->append(block.data(), got);
   bool ok = !ferror(file);
+  if (!ok) *why = Reason();
   fclose(file);
   return ok;
 }
 
-bool WriteWholeFile(const std::string& path, const std::string& bytes) {
+bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string* why) {
+  errno = 0;
   FILE* file = host::OpenFile(path, "wb");
-  if (!file) return false;
+  if (!file) {
+    *why = Reason();
+    return false;
+  }
   bool ok = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   ok = fclose(file) == 0 && ok;
-  if (!ok) host::RemoveFile(path);
+  if (!ok) {
+    *why = Reason();
+    host::RemoveFile(path);
+  }
   return ok;
 }
 
-FileMeasurer::FileMeasurer(FILE* terminal, unsigned long long total)
-    : terminal_(terminal),
-      shown_(terminal && total >= kProgressMinBytes && host::IsTerminal(terminal)),
+FileMeasurer::FileMeasurer(FILE* stream, unsigned long long total, bool lines)
+    : terminal_(stream),
+      shown_(stream && total >= kProgressMinBytes && host::IsTerminal(stream)),
+      lines_(stream && lines && !host::IsTerminal(stream) && total > 0),
       total_(total),
       buffer_(kReadBlock) {}
 
@@ -47,9 +72,13 @@ FileMeasurer::~FileMeasurer() {
   }
 }
 
-bool FileMeasurer::Measure(const std::string& path, FileFacts* facts) {
+bool FileMeasurer::Measure(const std::string& path, FileFacts* facts, std::string* why) {
+  errno = 0;
   FILE* file = host::OpenFile(path, "rb");
-  if (!file) return false;
+  if (!file) {
+    *why = Reason();
+    return false;
+  }
   *facts = FileFacts();
   size_t got;
   while ((got = fread(buffer_.data(), 1, buffer_.size(), file)) > 0) {
@@ -59,16 +88,24 @@ bool FileMeasurer::Measure(const std::string& path, FileFacts* facts) {
     Draw();
   }
   bool ok = !ferror(file);
+  if (!ok) *why = Reason();
   fclose(file);
   return ok;
 }
 
 void FileMeasurer::Draw() {
-  if (!shown_) return;
+  if (!shown_ && !lines_) return;
   unsigned long long done = done_ < total_ ? done_ : total_;
   int percent = static_cast<int>(done * 100 / total_);
+  if (lines_) percent -= percent % kLineStep;
   if (percent == drawnPercent_) return;
   drawnPercent_ = percent;
+  if (lines_) {
+    fprintf(terminal_, "setupdat: reading the media: %d%% (%s of %s MiB)\n", percent,
+            std::to_string(done / kMiB).c_str(), std::to_string(total_ / kMiB).c_str());
+    fflush(terminal_);
+    return;
+  }
   int filled = percent * kBarWidth / 100;
   fprintf(terminal_, "\r[%s%s] %3d%%  %s/%s MiB", std::string(filled, '#').c_str(),
           std::string(kBarWidth - filled, '.').c_str(), percent,

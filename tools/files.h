@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
-bool ReadWholeFile(const std::string& path, std::string* bytes);
-// Writes `bytes` to `path`; a partly written file is removed again.
-bool WriteWholeFile(const std::string& path, const std::string& bytes);
+// False with the system's reason in `why` ("No such file or directory").
+bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* why);
+// Writes `bytes` to `path`; a partly written file is removed again, and
+// `why` holds the system's reason.
+bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string* why);
 
 struct FileFacts {
   unsigned long long bytes = 0;
@@ -19,18 +21,21 @@ struct FileFacts {
 
 class FileMeasurer {
  public:
-  // `total`: the bytes of all files to come, for the bar drawn on `terminal`
-  // (when it is one and the total is large).
-  FileMeasurer(FILE* terminal, unsigned long long total);
+  // `total`: the bytes of all files to come, for the bar drawn on `stream`
+  // when it is a terminal and the total is large; with `lines`, a line at
+  // each tenth of the way when it is no terminal.
+  FileMeasurer(FILE* stream, unsigned long long total, bool lines = false);
   ~FileMeasurer();
-  // Reads the file at `path`; false when it cannot be read.
-  bool Measure(const std::string& path, FileFacts* facts);
+  // Reads the file at `path`; false with the system's reason when it
+  // cannot be read.
+  bool Measure(const std::string& path, FileFacts* facts, std::string* why);
 
  private:
   void Draw();
 
   FILE* terminal_;
   bool shown_;
+  bool lines_;
   unsigned long long total_, done_ = 0;
   int drawnPercent_ = -1;
   std::vector<unsigned char> buffer_;

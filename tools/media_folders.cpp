@@ -22,6 +22,16 @@ std::string JoinHostPath(const std::string& folder, const std::string& relative)
 
 }  // namespace
 
+bool FoldersExist(const std::vector<std::string>& folders, std::string* problem) {
+  for (const std::string& folder : folders) {
+    if (host::KindOf(folder, nullptr) != host::PathKind::kFolder) {
+      *problem = "--media " + folder + ": no such folder";
+      return false;
+    }
+  }
+  return true;
+}
+
 bool MediaFolders::Set(const ScriptEntries& script,
                        const std::vector<std::string>& folders,
                        std::string* problem) {
@@ -42,6 +52,7 @@ bool MediaFolders::Set(const ScriptEntries& script,
                std::to_string(media_.size()) + " media (" + MediaOrder() + ")";
     return false;
   }
+  if (!FoldersExist(folders, problem)) return false;
   folders_ = folders;
 
   // INSTFROM as the installer expands it: up to a '?'; a reference only the

@@ -12,9 +12,14 @@
 #include "tools/group_entries.h"
 #include "tools/script_entries.h"
 
+// False with `problem` ("--media DIR: no such folder") when one of the
+// folders is none.
+bool FoldersExist(const std::vector<std::string>& folders, std::string* problem);
+
 class MediaFolders {
  public:
-  // False with `problem` when there are more folders than media.
+  // False with `problem` when there are more folders than media, or one
+  // of them is no folder.
   bool Set(const ScriptEntries& script, const std::vector<std::string>& folders,
            std::string* problem);
   bool HasFolders() const { return !folders_.empty(); }

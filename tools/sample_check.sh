@@ -1,13 +1,14 @@
 #!/bin/bash
-# The bundled sample through the command line: built from its media (its
-# source carries no sizes or checksums, so without them it is refused),
+# The bundled sample through the command line: built from its media without
+# a warning (its source carries no sizes or checksums, so without them it
+# is refused),
 # verified against them, dumped and built again to the same bytes, and
 # installed and uninstalled in the dry run with each install type.
 # Usage: sample_check.sh SETUPDAT SAMPLE_DIR WORK_DIR
 set -euo pipefail
 tool=$1 sample=$2 work=$3
 rm -rf "$work" && mkdir -p "$work"
-"$tool" build "$sample/setup.txt" -o "$work/setup.dat" --media "$sample/media"
+"$tool" build "$sample/setup.txt" -o "$work/setup.dat" --media "$sample/media" --strict -q
 if "$tool" build "$sample/setup.txt" -o "$work/refused.dat" 2>/dev/null ||
    [ -e "$work/refused.dat" ]; then
   echo "sample_check: built without its media" >&2

@@ -8,6 +8,7 @@
 #include "script/install_types.h"
 #include "script/setup_dat_format.h"
 #include "tools/group_entries.h"
+#include "tools/script_warnings.h"
 #include "tools/text_codec.h"
 
 namespace {
@@ -207,4 +208,5 @@ void CheckScript(const ScriptEntries& entries, Diagnostics* diagnostics) {
   CheckGroupEntries(entries, diagnostics);
   CheckWidths(entries, diagnostics);
   CheckReferences(entries, diagnostics);
+  WarnAboutScript(entries, diagnostics);
 }

@@ -8,7 +8,8 @@
 
 // Checks SETUPVER, the numbering and fields of the install types, their
 // groups and the entries of those groups, the widths of the texts the
-// installer copies, and the <NAME> references (warnings).
+// installer copies, the <NAME> references (warnings), and adds the
+// warnings of script_warnings.h.
 void CheckScript(const ScriptEntries& entries, Diagnostics* diagnostics);
 
 #endif  // TOOLS_SCRIPT_CHECKS_H_

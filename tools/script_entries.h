@@ -27,14 +27,18 @@ struct Diagnostic {
   size_t where;  // line (or offset) it concerns; 0 for the whole file
   bool warning;
   std::string text;
+  size_t column = 0;  // the character of the line it points at, from 1; 0: none
+  std::string hint;   // what to do; said once, after its first diagnostic
 };
 using Diagnostics = std::vector<Diagnostic>;
 
-inline void AddError(Diagnostics* out, size_t where, const std::string& text) {
-  out->push_back({where, false, text});
+inline void AddError(Diagnostics* out, size_t where, const std::string& text,
+                     const std::string& hint = std::string()) {
+  out->push_back({where, false, text, 0, hint});
 }
-inline void AddWarning(Diagnostics* out, size_t where, const std::string& text) {
-  out->push_back({where, true, text});
+inline void AddWarning(Diagnostics* out, size_t where, const std::string& text,
+                       const std::string& hint = std::string()) {
+  out->push_back({where, true, text, 0, hint});
 }
 bool HasErrors(const Diagnostics& diagnostics);
 

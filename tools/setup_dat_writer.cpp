@@ -1,5 +1,6 @@
 #include "tools/setup_dat_writer.h"
 
+#include <algorithm>
 #include <map>
 
 #include "script/read_decimal.h"
@@ -10,6 +11,7 @@
 #include "tools/host.h"
 #include "tools/media_folders.h"
 #include "tools/script_checks.h"
+#include "tools/script_warnings.h"
 #include "tools/source_text.h"
 #include "tools/text_codec.h"
 
@@ -25,59 +27,80 @@ struct FillJob {
   unsigned long long bytes;
 };
 
+// Whether the line has an error already: its entry may hold stand-ins.
+bool HasErrorOn(const Diagnostics& diagnostics, size_t line) {
+  return std::any_of(diagnostics.begin(), diagnostics.end(),
+                     [&](const Diagnostic& d) { return !d.warning && d.where == line; });
+}
+
 // Entries without '=' get "=size=checksum" from their files when media
 // folders are given; without them, only the last entry of a group may lack
 // its '=' (the installer takes the rest of the value as its file name).
+// Files are only read when nothing else is wrong.
 void FillGroupEntries(ScriptEntries* entries, const MediaFolders& media,
-                      FILE* progress, Diagnostics* out) {
+                      const SetupDatOptions& options, SetupDatResult* result) {
+  Diagnostics* out = &result->diagnostics;
   std::map<ScriptEntry*, std::vector<GroupItem>> groups;
   std::vector<FillJob> jobs;
   unsigned long long total = 0;
   for (const std::string& name : NamedGroups(*entries)) {
     ScriptEntry* group = FindEntry(*entries, name);
-    if (!group) continue;
+    if (!group || HasErrorOn(*out, group->where)) continue;
     std::vector<GroupItem>& items = groups[group] = SplitGroup(ValueOf(*group));
     for (size_t i = 0; i < items.size(); ++i) {
       const GroupItem& item = items[i];
-      if (item.hasEquals || !GroupEntryProblem(item, *entries).empty()) continue;
       const std::string where = Shown(name) + ": entry " + Quoted(item.text) + ": ";
+      std::string path, why;
+      unsigned long long bytes = 0;
+      bool located = media.HasFolders() && !item.IsFolder() && !item.text.empty() &&
+                     media.Locate(item, &path, &why) &&
+                     host::KindOf(path, &bytes) == host::PathKind::kFile;
+      if (located && !DiscFileProblem(bytes).empty()) {
+        AddWarning(out, group->where, where + path + " has " + DiscFileProblem(bytes),
+                   "split it into pieces that append entries join at the target: "
+                   "PIECE:+DESTINATION");
+      }
+      if (item.hasEquals || !GroupEntryProblem(item, *entries).empty()) continue;
       if (!media.HasFolders()) {
         if (i + 1 < items.size()) {
           AddError(out, group->where,
                    where + "no '=': the installer would take " +
                        Quoted(JoinGroup({items.begin() + i, items.end()})) +
-                       " as one file name; give its size or --media to fill it in");
+                       " as one file name",
+                   "give the entry its size, or --media to fill it in");
         } else {
-          AddWarning(out, group->where, where + "no size and no checksum: give "
-                                                "--media to fill them in");
+          AddWarning(out, group->where, where + "no size and no checksum",
+                     "give --media to fill in the size and CRC-32 of entries without them");
         }
         continue;
       }
-      std::string path, why;
-      unsigned long long bytes = 0;
-      if (!media.Locate(item, &path, &why)) {
+      if (located) {
+        jobs.push_back({group, i, path, bytes});
+        total += bytes;
+      } else if (!why.empty()) {
         AddError(out, group->where, where + why);
-      } else if (host::KindOf(path, &bytes) == host::PathKind::kMissing) {
-        AddError(out, group->where, where + "missing file " + path);
       } else if (host::KindOf(path, &bytes) == host::PathKind::kFolder) {
         AddError(out, group->where, where + path + " is a folder: write " +
                                         Shown(item.text) + "=- for a folder entry");
       } else {
-        jobs.push_back({group, i, path, bytes});
-        total += bytes;
+        AddError(out, group->where, where + "missing file " + path);
       }
     }
   }
   if (HasErrors(*out)) return;
-  FileMeasurer measurer(progress, total);
+  FileMeasurer measurer(options.progress, total, options.progressLines);
   for (const FillJob& job : jobs) {
     FileFacts facts;
-    if (!measurer.Measure(job.path, &facts)) {
-      AddError(out, job.group->where, "cannot read " + job.path);
+    std::string why;
+    if (!measurer.Measure(job.path, &facts, &why)) {
+      AddError(out, job.group->where, "cannot read " + job.path + ": " + why);
       continue;
     }
-    groups[job.group][job.item].text +=
-        "=" + SizeField(facts.bytes) + "=" + ChecksumField(facts.crc);
+    GroupItem& item = groups[job.group][job.item];
+    const std::string filled = "=" + SizeField(facts.bytes) + "=" + ChecksumField(facts.crc);
+    result->filled.push_back(Shown(KeyOf(*job.group)) + ": " + Shown(item.text) + filled +
+                             "  (" + job.path + ", " + std::to_string(facts.bytes) + " bytes)");
+    item.text += filled;
   }
   for (auto& [group, items] : groups) {
     group->text = KeyOf(*group) + ',' + JoinGroup(items);
@@ -94,17 +117,18 @@ SetupDatResult BuildSetupDat(const std::string& text,
     return result;
   }
   ScriptEntries entries;
+  // Every phase reports in the same run; only the media are not read when
+  // something is wrong already.
   ReadSource(text, &entries, &result.diagnostics);
-  // Checks of the whole script would stumble over the lines missing here.
-  if (HasErrors(result.diagnostics)) return result;
   CheckScript(entries, &result.diagnostics);
   MediaFolders media;
   std::string problem;
   if (!media.Set(entries, options.media, &problem)) {
     AddError(&result.diagnostics, 0, problem);
+  } else {
+    FillGroupEntries(&entries, media, options, &result);
   }
   if (HasErrors(result.diagnostics)) return result;
-  FillGroupEntries(&entries, media, options.progress, &result.diagnostics);
   // The entries as they are written, which is what the loader reads.
   CheckEscapes(entries, &result.diagnostics);
   if (HasErrors(result.diagnostics)) return result;
@@ -120,6 +144,7 @@ SetupDatResult BuildSetupDat(const std::string& text,
     AppendTrailer(result.bytes);
     if (options.badTrailer) result.bytes[result.bytes.size() - kTrailerSize] ^= 1;
   }
+  result.entries = entries;
   result.ok = true;
   return result;
 }

@@ -21,12 +21,17 @@ struct SetupDatOptions {
   bool noTrailer = false;    // never write the trailer
   bool badTrailer = false;   // write it, whatever the version, one bit wrong
   bool noEndMarker = false;  // leave out the empty entry
+  // A line at each tenth of the media read when `progress` is no terminal.
+  bool progressLines = false;
 };
 
 struct SetupDatResult {
   bool ok = false;
   std::string bytes;  // the file, when ok
+  ScriptEntries entries;  // what went into it, sizes and checksums filled in
   Diagnostics diagnostics;  // by source line; warnings also when ok
+  // UTF-8, one per entry filled in from the media: what was measured where.
+  std::vector<std::string> filled;
 };
 
 SetupDatResult BuildSetupDat(const std::string& text,

@@ -13,25 +13,30 @@ const char kOverview[] =
     "Commands:\n"
     "%s"
     "\n"
-    "\"setupdat COMMAND --help\" tells more of each.\n"
+    "\"setupdat COMMAND --help\" tells more of each. The setup script's\n"
+    "language, every key with its fields and limits, is described in\n"
+    "docs/setup-script.md.\n"
     "\n"
     "Exit codes:\n"
     "  0  done (warnings may have been printed)\n"
     "  1  build refused the source; nothing was written\n"
     "  2  the command line is wrong\n"
-    "  3  a file could not be read or written\n"
+    "  3  a file or folder could not be read or written\n"
     "  4  the file given to dump or verify is damaged\n"
     "  5  verify found a file missing or unlike its entry\n"
     "  6  simulate: the install would not finish\n"
+    "  7  --strict: there were warnings (build wrote nothing)\n"
     "Errors and warnings go to standard error.\n";
 
 const char kBuildHelp[] =
-    "usage: setupdat build SOURCE -o setup.dat [--media DIR ...]\n"
+    "usage: setupdat build SOURCE -o setup.dat [--media DIR ...] [--strict]\n"
+    "                      [-q] [-v] [--progress]\n"
     "\n"
     "SOURCE is UTF-8 text, one KEY,VALUE entry a line in the order they go\n"
     "into setup.dat; blank lines and lines beginning with # are skipped. The\n"
     "entries are converted to code page 932 and followed by the end marker\n"
-    "and, from SETUPVER 12 on, the CRC-32 trailer.\n"
+    "and, from SETUPVER 12 on, the CRC-32 trailer. docs/setup-script.md\n"
+    "describes every key.\n"
     "\n"
     "A file entry of a group written without \"=\" (a.bin, or\n"
     "1:pack\\b.dat:data\\b.dat) gets its size in KiB and its CRC-32 from the\n"
@@ -41,17 +46,34 @@ const char kBuildHelp[] =
     "               of medium 0 are looked up under INSTFROM, the others at\n"
     "               the root, as the installer does.\n"
     "Without --media only the last entry of a group may go without \"=\".\n"
+    "  -o -         write setup.dat to standard output\n"
+    "  --strict     warnings count as errors: nothing is written, exit code 7\n"
+    "  -q           print errors only: no warnings, no summary\n"
+    "  -v           also print each entry filled in from the media\n"
+    "  --progress   a line at each tenth of the media read, also when standard\n"
+    "               error is no terminal (on a terminal a bar shows anyway)\n"
     "\n"
-    "Each error is shown as SOURCE:LINE: reason, and then nothing is written.\n"
-    "Warnings (a reference to an unknown <NAME>, ...) do not stop the build.\n";
+    "Every problem of the source, its checks and its media is printed in one\n"
+    "run, sorted by line, as SOURCE:LINE[:COLUMN]: reason; with an error\n"
+    "nothing is written. Warnings tell what the installer would read\n"
+    "otherwise than meant or refuse at run time: unknown keys (with the\n"
+    "nearest known one), a key or group given twice, registry roots it never\n"
+    "writes, conditions naming no offered install type, keys the install or\n"
+    "the uninstall needs, a version it refuses, paths too deep on a typical\n"
+    "machine, installs near the uninstall log's 20000 records, files over\n"
+    "4 GiB - 1 for a disc. After a build a summary tells the install types,\n"
+    "groups, folders and each medium's files and KiB.\n";
 
 const char kVerifyHelp[] =
-    "usage: setupdat verify setup.dat --media DIR ...\n"
+    "usage: setupdat verify setup.dat --media DIR ... [--strict] [-q] [-v]\n"
+    "                       [--progress]\n"
     "\n"
     "Checks that every file entry of the groups that the install types name\n"
     "is on its medium with the size and the CRC-32 that the entry gives.\n"
     "--media as for build. Every problem is printed; on a terminal a progress\n"
-    "bar shows while large media are read.\n";
+    "bar shows while large media are read, elsewhere --progress prints a line\n"
+    "at each tenth. -v lists each file found right, -q prints problems only,\n"
+    "--strict fails on warnings (a file over 4 GiB - 1 for a disc).\n";
 
 const char kDumpHelp[] =
     "usage: setupdat dump FILE [--folder DIR ...]\n"
@@ -72,29 +94,37 @@ const char kDumpHelp[] =
 
 const char kSimulateHelp[] =
     "usage: setupdat simulate setup.dat --media DIR ... [--type N]\n"
-    "                         [--target DIR] [--uninstall]\n"
+    "                         [--target DIR] [--uninstall] [--no-launch]\n"
     "\n"
-    "A dry run of the install on a simulated Windows; the publisher's folders\n"
-    "are only read. The machine has a fixed drive C: (C:\\Program Files, the\n"
-    "player's start menu and desktop) and one CD-ROM drive E:, which holds a\n"
-    "copy of the first medium with setup.dat, and setup.exe when the medium\n"
-    "has one, at its root. When the installer asks for another disc, the\n"
-    "player puts in the one the prompt names, or cancels when no --media\n"
-    "folder holds it; every other question is answered Yes or OK.\n"
+    "A dry run on a simulated Windows: the installer's own setup road runs\n"
+    "from the start of setup.exe to its exit code, answered by a scripted\n"
+    "player; the publisher's folders are only read. The machine has a fixed\n"
+    "drive C: and one CD-ROM drive E:, which holds a copy of the first medium\n"
+    "with setup.dat, and setup.exe when the medium has one, at its root. The\n"
+    "administrator \"setup\" runs the installer; the player \"Player\" sits at\n"
+    "the desktop, and his folders and registry hive take what is his. The\n"
+    "player answers every question Yes and every notice OK, chooses the\n"
+    "install type in the options dialog, and puts in the disc a prompt names\n"
+    "(or cancels when no --media folder holds it).\n"
     "  --media DIR   a folder holding what a medium holds, as for build\n"
-    "  --type N      the install type chosen (default 0, as the dialog opens)\n"
-    "  --target DIR  the install folder, a Windows path such as C:\\Games\\X,\n"
-    "                instead of the one the installer proposes\n"
-    "  --uninstall   afterwards, remove the install as the uninstaller does\n"
-    "                (its save-data box unticked)\n"
+    "  --type N      the install type chosen, one the options dialog offers\n"
+    "                (default 0, as the dialog opens)\n"
+    "  --target DIR  what the player types into the dialog's folder box, a\n"
+    "                Windows path such as C:\\Games; TARGETDIR gives the\n"
+    "                install folder from it\n"
+    "  --uninstall   afterwards, run the installed uinst.exe as the player\n"
+    "                would (its save-data box unticked)\n"
+    "  --no-launch   answer No to \"start the game?\" after the install\n"
     "\n"
-    "Prints, in UTF-8: every message the installer shows with the answer\n"
-    "given; the result (a failure with the installer's own text); the files\n"
-    "and folders created with their sizes, the shortcuts, the registry keys\n"
-    "and values; uinst.dat one record a line, as dump prints it; and, after a\n"
-    "failure or with --uninstall, what the rollback or the uninstaller removes\n"
-    "and what it leaves. Exit code 6 when the install would not finish.\n"
-    "Only the host build has the simulated Windows; setupdat.exe has not.\n";
+    "Prints, in UTF-8: the accounts; the road: each program run with its\n"
+    "command line, every message with the answer given, the options dialog,\n"
+    "each program started afterwards (EXEC!, DOC, EXEC) and the exit code;\n"
+    "the result; the files and folders created with their sizes, the\n"
+    "shortcuts, the registry keys and values; uinst.dat one record a line, as\n"
+    "dump prints it; and, after a failure or with --uninstall, what the\n"
+    "rollback or the uninstaller removes and what it leaves. Exit code 6 when\n"
+    "the install would not finish. Only the host build has the simulated\n"
+    "Windows; setupdat.exe has not.\n";
 
 struct Command {
   const char* name;
@@ -104,7 +134,7 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"build", "  build SOURCE -o setup.dat [--media DIR ...]\n"
+    {"build", "  build SOURCE -o setup.dat [--media DIR ...] [--strict] [-q] [-v]\n"
               "                 builds setup.dat from its source text\n",
      kBuildHelp, RunBuild},
     {"verify", "  verify setup.dat --media DIR ...\n"
@@ -113,7 +143,8 @@ const Command kCommands[] = {
     {"dump", "  dump FILE [--folder DIR ...]\n"
              "                 prints setup.dat as source text, or uinst.dat\n",
      kDumpHelp, RunDump},
-    {"simulate", "  simulate setup.dat --media DIR ... [--type N] [--target DIR] [--uninstall]\n"
+    {"simulate", "  simulate setup.dat --media DIR ... [--type N] [--target DIR]\n"
+                 "                 [--uninstall] [--no-launch]\n"
                  "                 a dry run of the install (and uninstall)\n",
      kSimulateHelp, RunSimulate},
 };

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,10 @@ TEST(SetupdatTest, HelpUsageAndExitCodes) {
       {{"build", "s.txt", "-o", "x", "--fast"}, kExitUsage, false, "unknown option --fast"},
       {{"verify", "x.dat"}, kExitUsage, false, "expected setup.dat and --media DIR"},
       {{"dump", "a", "b"}, kExitUsage, false, "dump: expected one FILE"},
-      {{"dump", "/nonexistent/setup.dat"}, kExitIo, false, "cannot read /nonexistent/setup.dat"},
+      {{"dump", "/nonexistent/setup.dat"}, kExitIo, false,
+       "cannot read /nonexistent/setup.dat: No such file or directory"},
+      {{"verify", "/dev/null", "--media", "/nonexistent"}, kExitIo, false,
+       "verify: --media /nonexistent: no such folder"},
   };
   for (const Case& c : cases) {
     ToolOutcome run = Setupdat(c.args);
@@ -116,6 +120,137 @@ TEST(SetupdatTest, BuildRefusesWithFileAndLineAndWritesNothing) {
     EXPECT_TRUE(Holds(run.err, "setupdat: nothing written to " + folder.Path("out.dat")));
     EXPECT_EQ("old", folder.Read("out.dat"));
   }
+}
+
+// Each slip of a publisher's that builds a setup.dat the installer reads
+// otherwise than meant, in a script otherwise whole: its warning, with
+// line (and column), and --strict refusing to write.
+TEST(SetupdatTest, SlipsAreWarnedWithTheirLineAndStrictRefusesThem) {
+  const std::string whole =
+      "SETUPVER,12\nTITLE,t\nSELECTDIR,<PROGRAMFILES>\\M\nTARGETDIR,<SELECTDIR>\\G\n"
+      "MENUDIR,<STARTMENU>\\G\nINSTTYPE0,A,n,d\nINSTTYPE1,A,m,d\nA,a=1\nUNINST,u\n"
+      "UTITLE,t\nEXENAME,g\n";
+  std::string manyFolders = "B";
+  for (int i = 0; i < 18001; ++i) manyFolders += ",f" + std::to_string(i) + "=-";
+  HostFolder folder;
+  folder.Write("media/big.bin", "");
+  std::filesystem::resize_file(folder.Path("media/big.bin"), (4ull << 30) + 1);
+  struct Case {
+    std::string from, to;  // the script's text replaced; from "" appends
+    std::string warning;
+  } cases[] = {
+      {"", "TITEL,x\n", ":12: warning: unknown key \"TITEL\": the installer never reads it; "
+                        "did you mean TITLE?"},
+      {"", "title,x\n", ":12: warning: unknown key \"title\": the installer never reads it; "
+                        "did you mean TITLE? Keys are written in capitals."},
+      {"", "STRATPRG,n,,c\n", ":12: warning: unknown key \"STRATPRG\": the installer never "
+                              "reads it; did you mean STARTPRG?"},
+      {"INSTTYPE1", "INSTYPE1", ":7: warning: unknown key \"INSTYPE1\": the installer never "
+                                "reads it; did you mean INSTTYPE1?"},
+      {"", "REG,HKEY_LOCAL_MACHIEN\\S,n,d\n",
+       ":12:5: warning: REG: \"HKEY_LOCAL_MACHIEN\" is no root the installer writes: the key "
+       "goes into uinst.dat, but no value is written; did you mean HKEY_LOCAL_MACHINE?"},
+      {"", "TITLE,again\n",
+       ":12: warning: \"TITLE\" again: the installer reads only the first, on line 2"},
+      {"", "A,b=1\n", ":12: warning: group \"A\" has a second line: the installer reads only "
+                      "the first, on line 8"},
+      {"", "STARTPRG,?INSTTYPE3?n,,c\n",
+       ":12:10: warning: STARTPRG: the condition \"?INSTTYPE3?\" names install type 3; the "
+       "options dialog offers types 0 to 1; this entry is never made"},
+      {"", "STARTPRG,n,c\n", ":12:13: warning: STARTPRG without its command"},
+      {"UNINST,u\n", "", ": warning: no UNINST: the uninstaller asks its general question"},
+      {"EXENAME,g\n", "", ": warning: no EXENAME: the uninstaller cannot tell that the game "
+                          "runs"},
+      {"SETUPVER,12", "SETUPVER,13",
+       u8":1: warning: SETUPVER 13: the installer reads versions up to 12 and refuses this "
+       u8"setup.dat (\"このsetup.datには、より新しいsetup.exeが必要です\")"},
+      {"<SELECTDIR>\\G", "<SELECTDIR>\\" + std::string(190, 'g'),
+       u8":4: warning: TARGETDIR gives 209 bytes on a typical machine (C:\\Program Files, the "
+       u8"player's folders under C:\\Users\\Player): the options dialog refuses a target "
+       u8"over 200 bytes (\"インストール先が深すぎます\")"},
+      {"A,a=1", "A,a=1,big.bin=4194305",
+       ":8: warning: A: entry \"big.bin=4194305\": " + folder.Path("media/big.bin") +
+           " has 4294967297 bytes: a disc's file system holds files up to 4 GiB - 1"},
+      {"A,m,d", "A+B,m,d\n" + manyFolders, ":7: warning: INSTTYPE1 makes about 18002 records "
+                                           "in uinst.dat; the log holds 20000"},
+  };
+  for (const Case& c : cases) {
+    std::string source = whole;
+    if (c.from.empty()) {
+      source += c.to;
+    } else {
+      source.replace(source.find(c.from), c.from.size(), c.to);
+    }
+    folder.Write("source.txt", source);
+    ToolOutcome run = Setupdat({"build", folder.Path("source.txt"), "-o", folder.Path("out.dat"),
+                                "--media", folder.Path("media"), "--strict"});
+    EXPECT_EQ(kExitStrict, run.code) << c.warning;
+    EXPECT_TRUE(Holds(run.err, folder.Path("source.txt") + c.warning)) << run.err;
+    EXPECT_TRUE(Holds(run.err, "; nothing written to " + folder.Path("out.dat"))) << run.err;
+    EXPECT_FALSE(folder.Exists("out.dat"));
+  }
+}
+
+// What build prints besides its diagnostics, and where it writes.
+TEST(SetupdatTest, BuildReportsEveryPhaseOnceAndSummarises) {
+  HostFolder folder;
+  folder.Write("media/a.bin", "hello");
+  const std::string script = u8"SETUPVER,12\nINSTTYPE0,A+B,標準,d\nMEDIA0,ディスク1,D1\n";
+  struct Case {
+    std::string source;
+    std::vector<std::string> options;
+    int code;
+    std::string out;
+    std::vector<std::string> err;  // in this order
+  } cases[] = {
+      {script + "A,a.bin\nB,b.bin\n", {"-o", "OUT"}, kExitOk,
+       u8"setupdat: wrote OUT: ",
+       {"A: entry \"a.bin\": no size and no checksum (give --media to fill in the size and "
+        "CRC-32 of entries without them)\nSRC:5: warning: B: entry \"b.bin\": no size and no "
+        "checksum\n"}},
+      {script + "A,a.bin\n", {"-o", "OUT", "--media", "MEDIA"}, kExitOk,
+       u8"  install types: 1 (0 標準)\n  groups: 2 (A, B)\n  folders: 0\n"
+       u8"  medium 0 (ディスク1): 1 file, 1 KiB\n", {}},
+      {script + "A,a.bin\n", {"-o", "OUT", "--media", "MEDIA", "-q", "-v"}, kExitOk,
+       "filled A: a.bin=1=3610A686  (", {}},
+      {"TITEL,x\nSETUPVER,12\nINSTTYPE0,A,n,\xF0\x9F\x98\x80\nA,x=1,,y=1\n", {"-o", "OUT"},
+       kExitRefused, "",
+       {"SRC:1: warning: unknown key \"TITEL\"",
+        "SRC:3: U+1F600 (\xF0\x9F\x98\x80) is not in code page 932",
+        "SRC:4: A: entry \"\": empty entry", "setupdat: nothing written to OUT"}},
+      {script + "A,a.bin\n", {"-o", "OUT", "--media", "NONE"}, kExitRefused, "",
+       {"SRC: --media NONE: no such folder"}},
+      {script, {"-o", "/nonexistent/x.dat"}, kExitIo, "",
+       {"setupdat: cannot write /nonexistent/x.dat: No such file or directory"}},
+  };
+  auto expand = [&](std::string text) {
+    for (const auto& [word, path] : {std::pair<std::string, std::string>{"SRC", "source.txt"},
+                                     {"OUT", "out.dat"}, {"MEDIA", "media"}, {"NONE", "none"}}) {
+      for (size_t at; (at = text.find(word)) != std::string::npos;) {
+        text.replace(at, word.size(), folder.Path(path));
+      }
+    }
+    return text;
+  };
+  for (const Case& c : cases) {
+    folder.Write("source.txt", c.source);
+    std::vector<std::string> args = {"build", folder.Path("source.txt")};
+    for (const std::string& option : c.options) args.push_back(expand(option));
+    ToolOutcome run = Setupdat(args);
+    EXPECT_EQ(c.code, run.code) << c.source << run.err;
+    EXPECT_TRUE(Holds(run.out, expand(c.out))) << run.out;
+    size_t at = 0;
+    for (const std::string& text : c.err) {
+      at = run.err.find(expand(text), at);
+      EXPECT_NE(std::string::npos, at) << text << "\nin:\n" << run.err;
+    }
+  }
+  // -o -: the bytes on standard output, the summary beside the warnings.
+  folder.Write("source.txt", script + "A,a.bin=1\nB,b=1\n");
+  ToolOutcome toOut = Setupdat({"build", folder.Path("source.txt"), "-o", "-"});
+  ASSERT_EQ(kExitOk, Setupdat({"build", folder.Path("source.txt"), "-o", folder.Path("a.dat")}).code);
+  EXPECT_EQ(folder.Read("a.dat"), toOut.out);
+  EXPECT_TRUE(Holds(toOut.err, "setupdat: wrote standard output: ")) << toOut.err;
 }
 
 TEST(SetupdatTest, VerifyCatchesAFlippedByteAndAMissingFile) {

@@ -7,6 +7,9 @@ namespace {
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 constexpr size_t kByteOrderMarkLength = sizeof kByteOrderMark - 1;
 
+// What stands for a character without a code page 932 form.
+constexpr char kStandIn = '_';
+
 bool IsBlank(const std::string& line) {
   return line.find_first_not_of(" \t") == std::string::npos;
 }
@@ -45,11 +48,17 @@ void ReadSource(const std::string& text, ScriptEntries* entries,
     } else {
       problem = KeyProblem(line);
     }
-    if (problem.empty() && Utf8ToCp932(line, &entry, &problem)) {
-      entries->push_back({entry, lineNumber});
-    } else {
+    if (!problem.empty()) {
+      AddError(diagnostics, lineNumber, problem);
+      continue;
+    }
+    // A line whose text has no code page 932 form is still an entry, with a
+    // stand-in for each such character: the checks of the whole script then
+    // report the rest in the same run instead of missing this key.
+    if (!Utf8ToCp932(line, &entry, &problem, kStandIn)) {
       AddError(diagnostics, lineNumber, problem);
     }
+    entries->push_back({entry, lineNumber});
   }
 }
 

@@ -95,28 +95,34 @@ std::string CodeName(uint32_t code) {
 }  // namespace
 
 bool Utf8ToCp932(const std::string& utf8, std::string* cp932,
-                 std::string* problem) {
+                 std::string* problem, char standIn) {
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
   cp932->clear();
   std::string character;
+  bool ok = true;
   for (size_t i = 0; i < utf8.size();) {
     uint32_t code;
     size_t length = DecodeUtf8(bytes + i, utf8.size() - i, &code);
+    std::string why;
     if (length == 0) {
-      *problem = "not valid UTF-8 at byte " + std::to_string(i + 1);
-      return false;
-    }
-    if (!EncodeExactly(code, &character)) {
-      *problem = CodeName(code) + " is not in code page 932";
+      why = "not valid UTF-8 at byte " + std::to_string(i + 1);
+      length = 1;
+    } else if (!EncodeExactly(code, &character)) {
+      why = CodeName(code) + " is not in code page 932";
       for (const LookAlike& l : kLookAlikes) {
-        if (l.written == code) *problem += "; write " + CodeName(l.windows);
+        if (l.written == code) why += "; write " + CodeName(l.windows);
       }
-      return false;
+    }
+    if (!why.empty()) {
+      if (ok) *problem = why;
+      ok = false;
+      if (!standIn) return false;
+      character.assign(1, standIn);
     }
     *cp932 += character;
     i += length;
   }
-  return true;
+  return ok;
 }
 
 bool Cp932ToUtf8(const std::string& cp932, bool exact, std::string* utf8,

@@ -9,9 +9,11 @@
 
 // UTF-8 to code page 932. False at the first character that is not
 // well-formed UTF-8 or has no exact code page 932 form, with `problem` set
-// ("U+00E9 (é) is not in code page 932").
+// ("U+00E9 (é) is not in code page 932"). With a `standIn`, such a
+// character becomes that byte and the rest is still converted (the result
+// stays false), so later checks see the line nearly as written.
 bool Utf8ToCp932(const std::string& utf8, std::string* cp932,
-                 std::string* problem);
+                 std::string* problem, char standIn = '\0');
 
 // Code page 932 to UTF-8. Bytes that are no character, or (when `exact`)
 // a character whose Unicode form converts back to other bytes (one of the

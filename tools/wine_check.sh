@@ -1,8 +1,9 @@
 #!/bin/bash
 # The Windows build of setupdat under Wine, in the end-to-end harness's
 # prefix: it starts, and builds (from two media, with Japanese paths whose
-# characters end in 0x5C), verifies and dumps a script; the bytes equal
-# those of the native build when that is there.
+# characters end in 0x5C, also to standard output), verifies and dumps a
+# script, and --strict refuses a script with a slip; the bytes equal those
+# of the native build when that is there.
 # Usage: wine_check.sh SETUPDAT_EXE
 set -uo pipefail
 . "$(dirname "$0")/../tests/e2e/lib.sh"
@@ -44,6 +45,14 @@ grep -q '^A,data=-,ソ表\\a.bin=1=3610A686,1:b.dat:data\\b.dat=3=B22A8F4F$' "$w
   fail "the sizes and checksums were not filled in"
 tool build "$(win dump.txt)" -o "$(win again.dat)" || fail "build of the dump failed"
 cmp -s "$work/setup.dat" "$work/again.dat" || fail "the dump does not build the same bytes"
+tool build "$(win source.txt)" -o - "${media[@]}" >"$work/stdout.dat" ||
+  fail "build to standard output failed"
+cmp -s "$work/setup.dat" "$work/stdout.dat" || fail "-o - wrote other bytes"
+printf 'SETUPVER,12\nTITEL,x\nINSTTYPE0,A,n,d\nA,a=1\n' >"$work/typo.txt"
+wine "$exe" build "$(win typo.txt)" -o "$(win typo.dat)" --strict 2>"$work/typo.log"
+[ $? -eq 7 ] && [ ! -e "$work/typo.dat" ] || fail "--strict did not refuse a warning"
+grep -q 'typo.txt:2: warning: unknown key "TITEL": .*did you mean TITLE?' "$work/typo.log" ||
+  fail "no warning with its line for TITEL: $(cat "$work/typo.log")"
 if [ -x "$native" ]; then
   "$native" build "$work/source.txt" -o "$work/native.dat" \
       --media "$work/メディア" --media "$work/disc2"

@@ -198,6 +198,16 @@ bool ScriptedUser::AskFolder(plat::Window owner, const std::string& title,
 }
 
 intptr_t ScriptedUser::RunModal(SimDialog* dialog) {
+  if (actInEveryDialog) {
+    if (dialog->handler && dialog->handler->onInit) dialog->handler->onInit(dialog);
+    if (!dialog->ended) actInEveryDialog(*dialog);
+    if (!dialog->ended) {
+      dialog->ended = true;
+      dialog->result = -1;
+    }
+    dialog->visible = false;
+    return dialog->result;
+  }
   Step asked;
   asked.kind = Kind::kDialog;
   asked.dialog = ModalDialog{dialog->resourceId, dialog->owner};

@@ -125,6 +125,9 @@ class ScriptedUser {
   // record's answer is not yet filled in), nothing is scripted and nothing
   // is a complaint. For a dry run, whose questions nobody knows in advance.
   std::function<int(const MessageRecord& asked)> answerEveryMessage;
+  // The same for modal dialogs: when set, it acts in every one once its
+  // init handler has run (a dialog it leaves open ends with -1).
+  std::function<void(SimDialog& dialog)> actInEveryDialog;
 
   // Every message box shown, in order.
   std::vector<MessageRecord> messages;

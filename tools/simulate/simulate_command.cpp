@@ -1,57 +1,24 @@
 // setupdat simulate setup.dat --media DIR ... [--type N] [--target DIR]
-//                   [--uninstall]
+//                   [--uninstall] [--no-launch]
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "base/bounds.h"
 #include "platform/platform.h"
 #include "tools/command_line.h"
 #include "tools/commands.h"
 #include "tools/files.h"
 #include "tools/host.h"
 #include "tools/media_folders.h"
+#include "tools/simulate/player.h"
 #include "tools/simulate/simulation.h"
+#include "tools/typical_machine.h"
 #include "tools/text_codec.h"
 
 namespace {
 
-constexpr unsigned kButtonBits = 0x0F;
-constexpr unsigned kIconBits = 0xF0;
 constexpr int kOfferedTypes = 4;
-
-// A code page 932 text on one line: UTF-8, its line breaks as escapes.
-std::string OneLine(const std::string& cp932) {
-  std::string line;
-  for (char c : Shown(cp932)) {
-    if (c == '\r') {
-      line += "\\r";
-    } else if (c == '\n') {
-      line += "\\n";
-    } else {
-      line += c;
-    }
-  }
-  return line;
-}
-
-std::string StyleOf(unsigned style) {
-  unsigned buttons = style & kButtonBits, icon = style & kIconBits;
-  std::string text = buttons == plat::kMbOkCancel ? "OK/Cancel"
-                     : buttons == plat::kMbYesNo  ? "Yes/No"
-                                                  : "OK";
-  if (icon == plat::kMbIconWarning) text += ", warning icon";
-  if (icon == plat::kMbIconInformation) text += ", information icon";
-  return text;
-}
-
-const char* AnswerName(int answer) {
-  switch (answer) {
-    case plat::kIdCancel: return "Cancel";
-    case plat::kIdYes: return "Yes";
-    case plat::kIdNo: return "No";
-    default: return "OK";
-  }
-}
 
 void PrintLines(FILE* out, const std::string& title, const std::vector<std::string>& lines) {
   fprintf(out, "%s:\n", title.c_str());
@@ -63,16 +30,20 @@ void PrintLines(FILE* out, const std::string& title, const std::vector<std::stri
 // their sizes, folders with a closing backslash, registry keys with the
 // values that came with them.
 void PrintChanges(FILE* out, const std::string& what, const MachineState& from,
-                  const MachineState& to) {
+                  const MachineState& to, const std::vector<std::string>& atStart) {
   std::vector<std::string> files;
   for (const auto& [path, size] : to.files) {
     auto was = from.files.find(path);
     if (was != from.files.end() && was->second == size) continue;
     // A shortcut file's bytes are the simulated shell's, not the real one's.
-    files.push_back(size == kFolder            ? OneLine(path) + "\\"
-                    : to.shortcuts.count(path) ? OneLine(path) + "  shortcut"
-                                               : OneLine(path) + "  " + std::to_string(size) +
-                                                     " bytes");
+    std::string line = size == kFolder            ? OneLine(path) + "\\"
+                       : to.shortcuts.count(path) ? OneLine(path) + "  shortcut"
+                                                  : OneLine(path) + "  " +
+                                                        std::to_string(size) + " bytes";
+    if (std::find(atStart.begin(), atStart.end(), path) != atStart.end()) {
+      line += "  (deleted at the next start)";
+    }
+    files.push_back(line);
   }
   PrintLines(out, "files and folders " + what, files);
   std::vector<std::string> registry;
@@ -118,10 +89,12 @@ std::string ResultLine(const SimulationResult& r) {
     case SimulationOutcome::kScriptRefused:
       return "setup.dat refused by the installer (its message above)";
     case SimulationOutcome::kNoInstallType:
-      return "setup.dat offers no install type: the installer would ask for another "
-             "source folder";
+      return "setup.dat offers no install type: the installer asked for another source "
+             "folder, and the player cancelled";
+    case SimulationOutcome::kEndedEarly:
+      return "the installer ended before its options dialog (its messages above)";
     case SimulationOutcome::kTargetRefused:
-      return "the options dialog does not take the target folder (its message above)";
+      return "the options dialog does not take the install folder (its message above)";
     case SimulationOutcome::kInstalled:
       return "installed";
     case SimulationOutcome::kCancelled:
@@ -136,34 +109,38 @@ std::string ResultLine(const SimulationResult& r) {
   }
 }
 
+void PrintAccounts(FILE* out) {
+  fprintf(out,
+          "accounts:\n"
+          "  the administrator who installs: %s (%s), who starts setup.exe\n"
+          "  the player at the desktop: %s (%s, %s)\n"
+          "    his are the desktop, start menu, saved games, application data and\n"
+          "    HKEY_CURRENT_USER the install writes to; EXEC and EXEC! start as him\n",
+          kTypicalAdminName, ProfileOf(kTypicalAdminName).c_str(), kTypicalPlayerName,
+          ProfileOf(kTypicalPlayerName).c_str(), kTypicalPlayerSid);
+}
+
 void PrintReport(FILE* out, const SimulationResult& r, bool uninstall) {
   for (const std::string& note : r.notes) fprintf(out, "note: %s\n", note.c_str());
-  if (!r.targetDir.empty()) {
-    fprintf(out, "install type: %d (%s)\ntarget: %s\n", r.type, OneLine(r.typeName).c_str(),
-            OneLine(r.targetDir).c_str());
-  }
-  std::vector<std::string> messages;
-  for (size_t i = 0; i < r.messages.size(); ++i) {
-    const sim::MessageRecord& m = r.messages[i];
-    messages.push_back("\"" + OneLine(m.text) + "\" (" + OneLine(m.caption) + "; " +
-                       StyleOf(m.style) + ") -> " + AnswerName(m.answer));
-    if (i < r.answerNotes.size() && !r.answerNotes[i].empty()) {
-      messages.push_back("  " + r.answerNotes[i]);
-    }
-  }
-  PrintLines(out, "messages", messages);
+  PrintAccounts(out);
+  PrintLines(out, "road", r.road);
   fprintf(out, "result: %s\n", ResultLine(r).c_str());
+  if (!r.targetDir.empty()) {
+    fprintf(out, "install type: %d (%s)\ninstall folder: %s\n", r.type,
+            OneLine(r.typeName).c_str(), OneLine(r.targetDir).c_str());
+  }
   if (r.outcome != SimulationOutcome::kInstalled && r.outcome != SimulationOutcome::kCancelled &&
       r.outcome != SimulationOutcome::kFailed) {
     return;
   }
 
   bool installed = r.outcome == SimulationOutcome::kInstalled;
+  const std::vector<std::string>& atStart = r.deletedAtStart;
   PrintChanges(out,
                installed ? "created"
                : r.outcome == SimulationOutcome::kCancelled ? "created before the cancel"
                                                             : "created before the failure",
-               r.before, r.installed);
+               r.before, r.installed, atStart);
   PrintShortcuts(out, r.before, r.installed);
   if (r.hasUninstallLog) {
     fprintf(out, "uinst.dat, %s bytes:\n", std::to_string(r.uninstallLog.size()).c_str());
@@ -171,11 +148,34 @@ void PrintReport(FILE* out, const SimulationResult& r, bool uninstall) {
   }
   if (!r.removed) return;
   const std::string by = installed ? "the uninstaller" : "the rollback";
-  PrintChanges(out, "removed by " + by, r.after, r.installed);
+  PrintChanges(out, "removed by " + by, r.after, r.installed, {});
+  // What the next start of Windows deletes is gone then.
+  MachineState left = r.after;
+  std::vector<std::string> deleted;
+  for (const std::string& path : atStart) {
+    if (left.files.erase(path)) deleted.push_back(OneLine(path));
+  }
+  PrintLines(out, "deleted at the next start of Windows", deleted);
   PrintChanges(out, installed ? "left after the uninstall" : "left after the rollback",
-               r.before, r.after);
+               r.before, left, {});
   fprintf(out, "files %s could not delete: %s\n", by.c_str(), r.filesLeft ? "some" : "none");
   if (installed && uninstall) fprintf(out, "(the save-data box left unticked)\n");
+}
+
+// The type buttons the options dialog of `entries` shows: one for each
+// INSTTYPE key it finds, from type 0, at most four.
+int OfferedTypes(const ScriptEntries& entries) {
+  int count = 0;
+  for (int n = 0; n < kMaxInstallTypes; ++n) {
+    if (FindEntry(entries, "INSTTYPE" + std::to_string(n))) ++count;
+  }
+  return std::min(count, kOfferedTypes);
+}
+
+std::string TypeRange(int offered) {
+  return offered == 0   ? "no install type"
+         : offered == 1 ? "type 0 only"
+                        : "types 0 to " + std::to_string(offered - 1);
 }
 
 }  // namespace
@@ -184,7 +184,8 @@ ExitCode RunSimulate(const Args& args, const CommandIo& io) {
   ParsedArgs parsed;
   std::string problem;
   if (!ParseArgs(args,
-                 {{"--media", true}, {"--type", true}, {"--target", true}, {"--uninstall", false}},
+                 {{"--media", true}, {"--type", true}, {"--target", true}, {"--uninstall", false},
+                  {"--no-launch", false}},
                  &parsed, &problem) ||
       parsed.positional.size() != 1 || !parsed.Has("--media") ||
       parsed.Values("--type").size() > 1 || parsed.Values("--target").size() > 1) {
@@ -196,26 +197,17 @@ ExitCode RunSimulate(const Args& args, const CommandIo& io) {
   SimulationOptions options;
   options.media = parsed.Values("--media");
   options.uninstall = parsed.Has("--uninstall");
-  if (parsed.Has("--type")) {
-    const std::string type = parsed.Values("--type")[0];
-    if (type.empty() || type.size() > 1 || type[0] < '0' || type[0] > '9') {
-      PrintError(io, "simulate: --type takes an install type number, 0 to 3");
-      return kExitUsage;
-    }
-    options.type = type[0] - '0';
-  }
+  options.launch = !parsed.Has("--no-launch");
   if (parsed.Has("--target") &&
-      !Utf8ToCp932(parsed.Values("--target")[0], &options.target, &problem)) {
+      !Utf8ToCp932(parsed.Values("--target")[0], &options.folder, &problem)) {
     PrintError(io, "simulate: --target: " + problem);
     return kExitUsage;
   }
   const std::string file = parsed.positional[0];
   if (!ReadInputFile(io, file, &options.setupDat)) return kExitIo;
-  for (const std::string& folder : options.media) {
-    if (host::KindOf(folder, nullptr) != host::PathKind::kFolder) {
-      PrintError(io, "simulate: no folder " + folder);
-      return kExitIo;
-    }
+  if (!FoldersExist(options.media, &problem)) {
+    PrintError(io, "simulate: " + problem);
+    return kExitIo;
   }
   SetupDatContents contents = ReadSetupDat(options.setupDat);
   PrintDatProblems(io, file, contents.problems);
@@ -224,18 +216,23 @@ ExitCode RunSimulate(const Args& args, const CommandIo& io) {
     PrintError(io, "simulate: " + problem);
     return kExitUsage;
   }
+  // The same words for every --type the dialog does not offer.
+  const int offered = OfferedTypes(contents.entries);
+  if (parsed.Has("--type")) {
+    const std::string type = parsed.Values("--type")[0];
+    bool digit = type.size() == 1 && type[0] >= '0' && type[0] <= '9';
+    options.type = digit ? type[0] - '0' : -1;
+    if (options.type < 0 || options.type >= offered) {
+      PrintError(io, "simulate: --type " + type + ": the options dialog of " + file +
+                         " offers " + TypeRange(offered));
+      return kExitUsage;
+    }
+  }
 
   SimulationResult result = SimulateInstall(options);
   if (result.outcome == SimulationOutcome::kNotRun) {
     PrintError(io, "simulate: " + result.problem);
     return kExitIo;
-  }
-  if (result.outcome == SimulationOutcome::kTypeNotOffered) {
-    int offered = std::min(result.typeCount, kOfferedTypes);
-    PrintError(io, "simulate: --type " + std::to_string(options.type) +
-                       ": the options dialog offers " +
-                       (offered == 1 ? "type 0 only" : "types 0 to " + std::to_string(offered - 1)));
-    return kExitUsage;
   }
   PrintReport(io.out, result, options.uninstall);
   return result.outcome == SimulationOutcome::kInstalled ? kExitOk : kExitNotInstalled;

@@ -1,34 +1,19 @@
-// The dry run against the install job run directly on the simulated
-// machine, and what the publisher reads of it: a missing disc, a damaged
-// file, the uninstall, a target the dialog refuses.
-#include "tools/simulate/simulation.h"
-
+// The dry run as the publisher reads it: the installer's whole road from
+// setup.exe to its exit code, a missing disc, a damaged file, the
+// uninstall, what the options dialog refuses, and the closing question.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "base/cp932.h"
-#include "base/install_state.h"
-#include "install/install_job.h"
-#include "removal/removal_engine.h"
 #include "script/crc32.h"
-#include "script/setup_script.h"
-#include "script/install_types.h"
 #include "tests/support/host_folder.h"
-#include "tests/support/machine_scope.h"
 #include "tests/support/script_bytes.h"
 #include "tools/exit_codes.h"
 #include "tools/setupdat.h"
 
 namespace {
-
-const char kTarget[] = "C:\\Program Files\\Maker\\Game";
-const char kDiscPrompt[] = "ゲーム ディスク2をセットしてください";
 
 std::string CrcText(const std::string& bytes) {
   char text[16];
@@ -37,9 +22,11 @@ std::string CrcText(const std::string& bytes) {
 }
 
 // Two discs: the first with its files under INSTFROM (one with a Japanese
-// name), the second with one file at its root; type 1 takes both.
-std::vector<std::string> TwoDiscScript(const std::string& checksumOfA) {
-  return {"SETUPVER,12",
+// name), the second with one file at its root; type 1 takes both. `more`
+// entries go first, so that they win over the same keys.
+std::vector<std::string> TwoDiscScript(const std::string& checksumOfA,
+                                       const std::vector<std::string>& more) {
+  std::vector<std::string> script = {"SETUPVER,12",
           "SELECTDIR,<PROGRAMFILES>\\Maker",
           "TARGETDIR,<SELECTDIR>\\Game",
           "MENUDIR,<STARTMENU>\\Game",
@@ -56,100 +43,22 @@ std::vector<std::string> TwoDiscScript(const std::string& checksumOfA) {
           "REG,HKEY_CURRENT_USER\\Software\\Game,Name,プレイヤー",
           "UTITLE,ゲーム削除",
           "EXENAME,game"};
+  script.insert(script.begin(), more.begin(), more.end());
+  return script;
 }
 
 // The publisher's folders: the script and both discs.
 struct Publisher {
   HostFolder folder;
-  explicit Publisher(const std::string& checksumOfA = CrcText("alpha")) {
-    folder.Write("setup.dat", ScriptBytes(TwoDiscScript(checksumOfA)));
+  explicit Publisher(const std::string& checksumOfA = CrcText("alpha"),
+                     const std::vector<std::string>& more = {}) {
+    folder.Write("setup.dat", ScriptBytes(TwoDiscScript(checksumOfA, more)));
     folder.Write("disc1/files/a.txt", "alpha");
     folder.Write(u8"disc1/files/表.txt", "hyou");
     folder.Write("disc2/b.bin", "beta");
   }
   std::string Read() const { return folder.Read("setup.dat"); }
 };
-
-// What `to` holds that `from` lacks, one line each, in a fixed order.
-std::vector<std::string> Made(const MachineState& from, const MachineState& to) {
-  std::vector<std::string> lines;
-  for (const auto& [path, size] : to.files) {
-    if (!from.files.count(path)) lines.push_back(path + " " + std::to_string(size));
-  }
-  for (const auto& [key, data] : to.registry) {
-    bool newKey = !from.registry.count(key);
-    if (newKey) lines.push_back(key);
-    for (const auto& [name, value] : data.values) {
-      if (newKey || !from.registry.at(key).values.count(name)) {
-        lines.push_back(key + " " + name + "=" + value);
-      }
-    }
-  }
-  for (const auto& [path, s] : to.shortcuts) {
-    if (!from.shortcuts.count(path)) {
-      lines.push_back(path + " " + s.target + "|" + s.arguments + "|" + s.workingDirectory +
-                      "|" + s.url);
-    }
-  }
-  return lines;
-}
-
-TEST(SimulateTest, AgreesWithTheJobRunDirectly) {
-  Publisher publisher;
-  SimulationOptions options;
-  options.setupDat = publisher.Read();
-  options.media = {publisher.folder.Path("disc1"), publisher.folder.Path("disc2")};
-  options.type = 1;
-  SimulationResult simulated = SimulateInstall(options);
-  ASSERT_EQ(SimulationOutcome::kInstalled, simulated.outcome) << simulated.errorText;
-
-  // The same install by hand: the start checks' folders, the target made as
-  // the options dialog makes it, disc 2 put in at its prompt.
-  MachineScope m;
-  m->AddDrive('C');
-  for (const char* folder : {kSimProgramFiles, kSimStartMenuPrograms, kSimDesktop}) {
-    std::filesystem::create_directories(m->HostPath(folder));
-  }
-  m->registry["HKEY_LOCAL_MACHINE\\Software"];
-  m->registry["HKEY_CURRENT_USER\\Software"];
-  m->AddDrive('E', plat::kDriveCdrom, "DISC1");
-  m->WriteFile("E:\\setup.dat", publisher.Read());
-  m->WriteFile("E:\\setup.exe", "");
-  m->WriteFile("E:\\files\\a.txt", "alpha");
-  m->WriteFile("E:\\files\\表.txt", "hyou");
-  m->programPath = "E:\\setup.exe";
-  const std::string disc2 = m->HostTemp() + "/disc2";
-  std::filesystem::create_directories(disc2);
-  std::filesystem::copy_file(publisher.folder.Path("disc2/b.bin"), disc2 + "/b.bin");
-  m->user.Expect(sim::Message{kDiscPrompt, kSetupCaption,
-                              plat::kMbOkCancel | plat::kMbIconWarning, nullptr})
-      .Answer(plat::kIdOk, [&] {
-        m->DriveOf('E')->hostRoot = disc2;
-        m->DriveOf('E')->label = "DISC2";
-      });
-  CopyText(InstallContext.SourceDir, kTextSize, "E:");
-  ASSERT_EQ(2, LoadSetupScript("setup.dat"));
-  CopyText(InstallContext.SourceSubdir, kTextSize, "files");
-  CopyText(InstallContext.TargetDir, kTextSize, kTarget);
-  CopyText(InstallContext.StartMenuDir, kTextSize, kSimStartMenuPrograms);
-  FormatText(InstallContext.MenuDir, kTextSize, "%s\\Game", kSimStartMenuPrograms);
-  CopyText(InstallContext.DesktopDir, kTextSize, kSimDesktop);
-  SelectedInstallType = 1;
-  MachineState before = TakeState(m.machine());
-  ASSERT_EQ(0, CreateDirectoriesOrRollBack(kTarget));
-  RunInstallJob(nullptr);
-  ASSERT_EQ(kStatusOk, InstallStatus) << InstallContext.ErrorText;
-
-  std::vector<std::string> made = Made(before, TakeState(m.machine()));
-  EXPECT_EQ(made, Made(simulated.before, simulated.installed));
-  // Not two empty lists: disc 2's file came.
-  EXPECT_NE(std::find(made.begin(), made.end(), std::string(kTarget) + "\\data\\b.bin 4"),
-            made.end());
-  EXPECT_EQ(m->ReadFile(std::string(kTarget) + "\\uinst.dat"), simulated.uninstallLog);
-  ASSERT_EQ(2u, simulated.messages.size());
-  EXPECT_EQ(kDiscPrompt, simulated.messages[1].text);
-  EXPECT_EQ(plat::kIdOk, simulated.messages[1].answer);
-}
 
 ToolOutcome Setupdat(const std::vector<std::string>& args) {
   return CaptureTool([&](FILE* out, FILE* err) { return SetupdatMain(args, out, err); });
@@ -158,6 +67,12 @@ ToolOutcome Setupdat(const std::vector<std::string>& args) {
 TEST(SimulateTest, TellsThePublisherWhatThePlayerMeets) {
   Publisher good;
   Publisher damaged("12345678");
+  const std::vector<std::string> afterwards = {
+      "MESSAGE,読んでください\\n同意しますか？", "DOC,<TARGETDIR>\\表.txt",
+      "EXEC,<TARGETDIR>\\a.txt"};
+  Publisher finished(CrcText("alpha"), afterwards);
+  Publisher started(CrcText("alpha"), {"EXEC!,<TARGETDIR>\\a.txt", "EXEC,<TARGETDIR>\\x.exe"});
+  Publisher deep(CrcText("alpha"), {"TARGETDIR,<SELECTDIR>\\" + std::string(190, 'x')});
   auto run = [](const Publisher& p, std::vector<std::string> extra, bool secondDisc = true) {
     std::vector<std::string> args = {"simulate", p.folder.Path("setup.dat"), "--media",
                                      p.folder.Path("disc1")};
@@ -165,46 +80,82 @@ TEST(SimulateTest, TellsThePublisherWhatThePlayerMeets) {
     args.insert(args.end(), extra.begin(), extra.end());
     return Setupdat(args);
   };
+  const std::string question =
+      u8"    message \"インストールが終了しました。\\nゲームを起動しますか？\" (インストール; Yes/No) -> ";
   const struct {
     const char* name;
     ToolOutcome run;
     int code;
-    std::vector<std::string> shown;  // each on standard output
+    std::vector<std::string> shown;  // each on standard output, in this order
   } cases[] = {
       {"a missing disc is asked for and cancelled", run(good, {"--type", "1"}, false),
        kExitNotInstalled,
-       {u8"\"ゲーム ディスク2をセットしてください\" (インストール; OK/Cancel, warning icon)"
-        u8" -> Cancel\n",
-        "\n    no other --media folder holds the disc asked for\n",
+       {"  E:\\setup.exe starts\n",
+        "    started: C:\\Users\\setup\\AppData\\Local\\Temp\\setup_torvane.exe -c \"E:\"",
+        "  C:\\Users\\setup\\AppData\\Local\\Temp\\setup_torvane.exe -c \"E:\" starts\n",
+        u8"    message \"ゲーム ディスク2をセットしてください\" (インストール; OK/Cancel, "
+        u8"warning icon) -> Cancel\n      no other --media folder holds the disc asked for\n",
+        u8"    message \"インストールを中止しました。\"",
         "result: cancelled, then rolled back\n",
         "files and folders left after the rollback:\n  none\n"}},
-      {"a damaged file fails with the installer's text", run(damaged, {}),
-       kExitNotInstalled,
-       {u8"result: failed while reading the media: \"E:\\files\\a.txt\"の読み込み中\\r\\n"
+      {"a damaged file fails with the installer's text", run(damaged, {}), kExitNotInstalled,
+       {u8"    message \"インストール中にエラーが発生しました。(メディア読み込み中)\\r\\n"
+        u8"\"E:\\files\\a.txt\"の読み込み中\\r\\nファイルが壊れている可能性があります。\"",
+        u8"result: failed while reading the media: \"E:\\files\\a.txt\"の読み込み中\\r\\n"
         u8"ファイルが壊れている可能性があります。; then rolled back\n",
+        u8"  C:\\Program Files\\Maker\\Game\\uinst.exe  0 bytes\n",
         "files and folders left after the rollback:\n  none\n"
         "registry keys and values left after the rollback:\n  none\n"}},
       {"the uninstall leaves nothing of the install",
        run(good, {"--type", "1", "--uninstall"}), kExitOk,
-       {"result: installed\n",
-        u8"  C:\\Program Files\\Maker\\Game\\表.txt  4 bytes\n",
+       {"accounts:\n  the administrator who installs: setup (C:\\Users\\setup)",
+        "  the player at the desktop: Player (C:\\Users\\Player, S-1-5-21-",
+        u8"install type 1 (最大), folder \"C:\\Program Files\\Maker\", install folder "
+        u8"\"C:\\Program Files\\Maker\\Game\"",
+        u8"  C:\\Program Files\\Maker\\Game\\uinst.exe starts\n",
+        u8"    uninstall question \"アプリケーションをアンインストールします。\\nよろしいですか？\""
+        u8" (ゲーム削除), no save-data box -> はい\n",
+        "result: installed\n", u8"  C:\\Program Files\\Maker\\Game\\表.txt  4 bytes\n",
         u8"  C:\\Users\\Player\\Desktop\\ゲーム.lnk  shortcut\n",
         "  HKEY_LOCAL_MACHINE\\Software\\Game\n    Path = C:\\Program Files\\Maker\\Game\n",
-        u8"uinst.dat, ", u8"  U ゲーム削除\n",
+        "  HKEY_USERS\\S-1-5-21-", u8"  U ゲーム削除\n",
+        "deleted at the next start of Windows:\n"
+        "  C:\\Users\\setup\\AppData\\Local\\Temp\\setup_torvane.exe\n"
+        "  C:\\Users\\setup\\AppData\\Local\\Temp\\uinst_torvane.exe\n",
         "files and folders left after the uninstall:\n  none\n"
         "registry keys and values left after the uninstall:\n  none\n"
         "files the uninstaller could not delete: none\n"}},
-      {"a target on the CD-ROM drive is refused", run(good, {"--target", "E:\\Game"}),
+      {"the whole road to the last question", run(finished, {"--type", "1"}), kExitOk,
+       {u8"    message \"読んでください\\r\\n同意しますか？\" (インストール; Yes/No) -> Yes\n",
+        "    options dialog ",
+        u8"    started: C:\\WINDOWS\\notepad.exe C:\\Program Files\\Maker\\Game\\表.txt",
+        question + "Yes\n",
+        "    started: C:\\Program Files\\Maker\\Game\\a.txt (in C:\\Program Files\\Maker\\Game,"
+        " as the player Player)\n    ends, exit code 98\n"}},
+      {"no launch", run(finished, {"--no-launch"}), kExitOk,
+       {question + "No\n    ends, exit code 0\n"}},
+      {"EXEC! starts at once and asks nothing", run(started, {}), kExitOk,
+       {"    started: C:\\Program Files\\Maker\\Game\\a.txt (in C:\\Program Files\\Maker\\Game,"
+        " as the player Player)\n    ends, exit code 0\n"}},
+      {"a target on the CD-ROM drive is refused", run(good, {"--target", "E:\\Games"}),
        kExitNotInstalled,
-       {u8"\"E:\\Gameにはインストールできません。\" (インストール; OK, information icon)"
-        u8" -> OK\n",
-        "result: the options dialog does not take the target folder"}},
+       {u8"folder \"E:\\Games\", install folder \"E:\\Games\\Game\"",
+        u8"    message \"E:\\Games\\Gameにはインストールできません。\" (インストール; OK, "
+        u8"information icon) -> OK\n    options dialog stays open -> Cancel\n",
+        "result: the options dialog does not take the install folder"}},
+      {"a target too deep is no path", run(deep, {}), kExitNotInstalled,
+       {u8"install folder \"インストール先が深すぎます\"",
+        u8"    message \"インストール先が深すぎます\" (インストール; OK, information icon) -> OK\n",
+        "result: the options dialog does not take the install folder"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.code, c.run.code) << c.run.err;
+    size_t at = 0;
     for (const std::string& text : c.shown) {
-      EXPECT_NE(std::string::npos, c.run.out.find(text)) << text << "\nin:\n" << c.run.out;
+      size_t found = c.run.out.find(text, at);
+      EXPECT_NE(std::string::npos, found) << text << "\nin:\n" << c.run.out;
+      if (found != std::string::npos) at = found + text.size();
     }
   }
 }
@@ -219,12 +170,13 @@ TEST(SimulateTest, CommandLine) {
   } cases[] = {
       {{"simulate", dat}, kExitUsage, "expected setup.dat and --media DIR"},
       {{"simulate", dat, "--media", disc1, "--type", "x"}, kExitUsage,
-       "--type takes an install type number"},
+       "--type x: the options dialog of " + dat + " offers types 0 to 1"},
       {{"simulate", dat, "--media", disc1, "--type", "2"}, kExitUsage,
-       "--type 2: the options dialog offers types 0 to 1"},
+       "--type 2: the options dialog of " + dat + " offers types 0 to 1"},
       {{"simulate", dat, "--media", disc1, "--media", disc1, "--media", disc1}, kExitUsage,
        "3 --media folders for 2 media"},
-      {{"simulate", dat, "--media", p.folder.Path("none")}, kExitIo, "no folder"},
+      {{"simulate", dat, "--media", p.folder.Path("none")}, kExitIo,
+       "--media " + p.folder.Path("none") + ": no such folder"},
   };
   for (const auto& c : cases) {
     ToolOutcome run = Setupdat(c.args);

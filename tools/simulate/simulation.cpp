@@ -6,57 +6,48 @@
 
 #include "base/cp932.h"
 #include "base/install_state.h"
-#include "environment/start_checks.h"
-#include "install/file_copy.h"
-#include "install/install_job.h"
-#include "install/uninstall_log.h"
+#include "driver/setup_main.h"
+#include "driver/temp_copy.h"
 #include "platform/platform.h"
-#include "removal/removal_engine.h"
-#include "script/expand.h"
+#include "resources/resource_ids.h"
 #include "script/install_types.h"
-#include "script/setup_script.h"
+#include "tests/support/dialog_templates.h"
 #include "tools/dat_readers.h"
 #include "tools/media_folders.h"
+#include "tools/simulate/player.h"
 #include "tools/text_codec.h"
-#include "ui/options_dialog.h"
+#include "tools/typical_machine.h"
 
 namespace fs = std::filesystem;
-
-const char kSimProgramFiles[] = "C:\\Program Files";
-const char kSimStartMenuPrograms[] =
-    "C:\\Users\\Player\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs";
-const char kSimDesktop[] = "C:\\Users\\Player\\Desktop";
 
 namespace {
 
 constexpr char kSystemDrive = 'C';
 constexpr char kDiscDrive = 'E';
-const char kScriptName[] = "setup.dat";
 const char kDiscRoot[] = "E:";
 const char kProgramPath[] = "E:\\setup.exe";
 const char kMediaKey[] = "MEDIA";
-// The options dialog has buttons for types 0 to 3.
-constexpr int kOfferedTypes = 4;
-// The part of a message box style that names its buttons.
-constexpr unsigned kButtonBits = 0x0F;
+// A program and the temporary copy it hands over to; a copy that handed
+// over again would be a fault of the installer, not a road to follow.
+constexpr int kMaxRuns = 3;
 // Keys every Windows has; the install's own keys go below them.
 const char* const kExistingKeys[] = {"HKEY_LOCAL_MACHINE\\Software",
                                      "HKEY_CURRENT_USER\\Software"};
-
-// What the install road keeps between calls. The road starts from it
-// fresh, as a new process does; the tests run several roads in one.
-void ResetRoadState() {
-  ResetInstallState();
-  ResetSetupScript();
-  ClearUninstallLog();
-  ResetCopyState();
-}
-
-// A copy of one --media folder, and the MEDIA entry of its medium.
-struct Disc {
-  std::string name, label;  // code page 932
-  std::string hostRoot;     // the copy
-  std::string folder;       // the publisher's folder
+// What every Windows opens .txt and .html files and web addresses with,
+// so that a DOC opens something.
+const char kEditor[] = "C:\\WINDOWS\\notepad.exe";
+const char kBrowser[] = "C:\\Program Files\\Internet Explorer\\iexplore.exe";
+const struct {
+  const char* key;
+  std::string value;
+} kFileClasses[] = {
+    {"HKEY_CLASSES_ROOT\\.txt", "txtfile"},
+    {"HKEY_CLASSES_ROOT\\txtfile\\shell\\open\\command", std::string(kEditor) + " %1"},
+    {"HKEY_CLASSES_ROOT\\.htm", "htmlfile"},
+    {"HKEY_CLASSES_ROOT\\.html", "htmlfile"},
+    {"HKEY_CLASSES_ROOT\\htmlfile\\shell\\open\\command",
+     "\"" + std::string(kBrowser) + "\" %1"},
+    {"HKEY_CLASSES_ROOT\\HTTP\\shell\\open\\command", "\"" + std::string(kBrowser) + "\" %1"},
 };
 
 // Copies `from` into `to` with every name in code page 932, as the
@@ -95,82 +86,31 @@ bool CopyMedium(const std::string& from, const std::string& to,
   return !error;
 }
 
-// The one CD-ROM drive and the player beside it with the discs at hand:
-// asked for a disc, the player puts in the one whose name the prompt holds.
-class DiscChanger {
- public:
-  DiscChanger(sim::SimMachine& machine, std::vector<Disc> discs)
-      : machine_(machine), discs_(std::move(discs)) {
-    Put(0);
-  }
-
-  // False when no other disc at hand fits the prompt: the player cancels.
-  // Either way `note` says what the player did.
-  bool Answer(const std::string& prompt, std::string* note) {
-    // Two discs of one name but other labels would be swapped for ever.
-    if (prompt == lastPrompt_ && ++repeats_ > discs_.size()) return Refuse(note);
-    if (prompt != lastPrompt_) repeats_ = 0;
-    lastPrompt_ = prompt;
-    size_t best = discs_.size();
-    for (size_t i = 0; i < discs_.size(); ++i) {
-      const std::string& name = discs_[i].name;
-      if (i == inDrive_ || name.empty() || prompt.find(name) == std::string::npos) continue;
-      if (best == discs_.size() || name.size() > discs_[best].name.size()) best = i;
-    }
-    if (best == discs_.size()) return Refuse(note);
-    Put(best);
-    *note = "put in: " + Describe(best);
-    return true;
-  }
-
-  std::string Describe(size_t i) const {
-    return "\"" + Shown(discs_[i].name) + "\" (" + Shown(discs_[i].label) + ") from " +
-           discs_[i].folder;
-  }
-
- private:
-  void Put(size_t i) {
-    sim::Drive* drive = machine_.DriveOf(kDiscDrive);
-    drive->hostRoot = discs_[i].hostRoot;
-    drive->label = discs_[i].label;
-    inDrive_ = i;
-  }
-  bool Refuse(std::string* note) {
-    *note = "no other --media folder holds the disc asked for";
-    return false;
-  }
-
-  sim::SimMachine& machine_;
-  std::vector<Disc> discs_;
-  size_t inDrive_ = 0;
-  std::string lastPrompt_;
-  size_t repeats_ = 0;
-};
-
-// The sensible answer: every question Yes, every notice OK, and the only
-// OK/Cancel box, the prompt for a disc, by the player at the drive.
-int Answer(const sim::MessageRecord& asked, DiscChanger& discs, std::string* note) {
-  switch (asked.style & kButtonBits) {
-    case plat::kMbYesNo:
-      return plat::kIdYes;
-    case plat::kMbOkCancel:
-      return discs.Answer(asked.text, note) ? plat::kIdOk : plat::kIdCancel;
-    default:
-      return plat::kIdOk;
-  }
-}
-
-// The folders and keys any Windows has before the game comes.
+// The typical machine: the administrator's and the player's folders, the
+// temporary folder, the keys and programs any Windows has.
 void Furnish(sim::SimMachine& machine) {
   machine.AddDrive(kSystemDrive);
-  machine.shellFolders[plat::kCsidlProgramFiles] = kSimProgramFiles;
-  machine.shellFolders[plat::kCsidlPrograms] = kSimStartMenuPrograms;
-  machine.shellFolders[plat::kCsidlDesktopDirectory] = kSimDesktop;
-  for (const auto& folder : machine.shellFolders) {
-    fs::create_directories(machine.HostPath(folder.second));
+  machine.shellFolders[plat::kCsidlProgramFiles] = kTypicalProgramFiles;
+  machine.shellFolders[plat::kCsidlPrograms] = StartMenuProgramsOf(kTypicalAdminName);
+  machine.shellFolders[plat::kCsidlDesktopDirectory] = DesktopOf(kTypicalAdminName);
+  machine.windowsDirectory = kTypicalWindows;
+  machine.desktopAccount = machine.AddAccount(kTypicalPlayerSid, ProfileOf(kTypicalPlayerName));
+  const std::string temp = TempOf(kTypicalAdminName);
+  machine.environment = {{"TMP", temp}, {"TEMP", temp}, {"SystemDrive", "C:"}};
+  std::vector<std::string> folders = {machine.windowsDirectory, temp};
+  for (const auto& folder : machine.shellFolders) folders.push_back(folder.second);
+  for (const sim::SimAccount& account : machine.accounts) {
+    for (const auto& folder : account.folders) folders.push_back(folder.second);
   }
-  fs::create_directories(machine.HostPath(machine.windowsDirectory));
+  for (const std::string& folder : folders) fs::create_directories(machine.HostPath(folder));
   for (const char* key : kExistingKeys) machine.registry[key];
+  machine.registry["HKEY_USERS\\" + std::string(kTypicalPlayerSid) + "\\Software"];
+  for (const auto& fileClass : kFileClasses) {
+    machine.registry[fileClass.key].values[""] = fileClass.value;
+  }
+  machine.WriteFile(kEditor, "");
+  machine.WriteFile(kBrowser, "");
+  sim::LoadProgramDialogs(machine);
 }
 
 // The MEDIA entry's two fields for each --media folder, in media order.
@@ -196,72 +136,88 @@ std::vector<Disc> DiscsOf(const std::string& setupDat,
   return discs;
 }
 
-// The road of setup mode from the loaded script to the end of the job, and
-// the rollback or the uninstall after it.
-void RunRoad(sim::SimMachine& machine, const SimulationOptions& options,
-             SimulationResult* r) {
-  InstallContextRecord& c = InstallContext;
-  CopyText(c.ProgramDir, kTextSize, kDiscRoot);
-  CopyText(c.SourceDir, kTextSize, kDiscRoot);
-  plat::ChangeDirectory(kDiscRoot);
-  r->typeCount = InstallTypeCount = LoadSetupScript(kScriptName);
-  if (InstallTypeCount == -2) {
-    r->outcome = SimulationOutcome::kScriptRefused;
-    return;
-  }
-  if (InstallTypeCount <= 0) {
-    r->outcome = SimulationOutcome::kNoInstallType;
-    return;
-  }
-  if (options.type < 0 || options.type >= InstallTypeCount || options.type >= kOfferedTypes) {
-    r->outcome = SimulationOutcome::kTypeNotOffered;
-    return;
-  }
-  RunStartChecks();
-  ExpandKey(c.SourceSubdir, kTextSize, "MESSAGE");
-  if (c.SourceSubdir[0]) {
-    // The dry run's player accepts it.
-    ConvertLineBreaks(c.SourceSubdir);
-    plat::ShowMessage(nullptr, c.SourceSubdir, kSetupCaption, plat::kMbYesNo);
-  }
-  ExpandKey(c.SourceSubdir, kTextSize, "INSTFROM");
+// Whether `program` is a temporary copy of the installer itself.
+bool IsOwnCopy(const std::string& program) {
+  std::string name = program.substr(program.rfind('\\') + 1);
+  return name == kSetupCopyName || name == kUninstallCopyName;
+}
 
-  // The options dialog, left as it opens but for the type and the target.
-  SelectedInstallType = options.type;
+// Runs `program` as the machine starts it, and the temporary copy it hands
+// over to, as its own process each.
+void RunProgram(sim::SimMachine& machine, Player& player, std::string program,
+                std::string arguments) {
+  for (int run = 0; run < kMaxRuns; ++run) {
+    machine.programPath = program;
+    machine.endedWith = -1;
+    player.NoteRun(arguments.empty() ? program : program + " " + arguments);
+    size_t started = machine.started.size();
+    int code = SetupMain(arguments.c_str());
+    bool replaced = machine.endedWith >= 0 && machine.started.size() > started;
+    player.NoteEnd(code, replaced);
+    if (!replaced || !IsOwnCopy(machine.started.back().application)) return;
+    program = machine.started.back().application;
+    const std::string& line = machine.started.back().commandLine;
+    arguments = line.size() > program.size() ? line.substr(program.size() + 1) : "";
+  }
+}
+
+bool Made(sim::SimMachine& machine, int resourceId) {
+  for (const auto& dialog : machine.dialogs) {
+    if (dialog->resourceId == resourceId) return true;
+  }
+  return false;
+}
+
+// The setup road, its outcome and the machine at its end, and the
+// uninstaller's road after a finished install when asked.
+void RunRoads(sim::SimMachine& machine, Player& player, const SimulationOptions& options,
+              SimulationResult* r) {
+  // The install's work as it stood when the job ended: the last message
+  // box after the job began and before a rollback is the failure's or the
+  // cancelled prompt's.
+  bool setupRoad = true;
+  MachineState atJobEnd;
+  player.onMessage = [&] {
+    if (setupRoad && Made(machine, IDD_INSTALL_PROGRESS) && !Made(machine, IDD_ROLLBACK)) {
+      atJobEnd = TakeState(machine);
+    }
+  };
+  RunProgram(machine, player, kProgramPath, "");
+  setupRoad = false;
   r->type = options.type;
   r->typeName = InstallTypeTable[options.type].Name;
-  if (!options.target.empty()) CopyText(c.TargetDir, kTextSize, options.target.c_str());
-  r->targetDir = c.TargetDir;
-  DesktopShortcutState = kDesktopShortcutWanted;
-  if (!ValidateTargetDir(nullptr)) {
-    r->outcome = SimulationOutcome::kTargetRefused;
-    r->installed = TakeState(machine);
-    return;
-  }
-  OptionsAccepted = 1;
-
-  c.ErrorText[0] = '\0';
-  ErrorClass = kErrorNone;
-  RunInstallJob(nullptr);
   r->errorClass = ErrorClass;
-  r->errorText = c.ErrorText;
-  r->installed = TakeState(machine);
-  if (InstallStatus == kStatusOk) {
-    r->outcome = SimulationOutcome::kInstalled;
-    std::string log = std::string(c.TargetDir) + "\\uinst.dat";
-    r->hasUninstallLog = machine.FileExists(log);
-    r->uninstallLog = machine.ReadFile(log);
-    if (!options.uninstall) return;
-    // The uninstaller reads the log afresh; its save-data box is unticked.
-    ClearUninstallLog();
-    LoadUninstallLog(log.c_str());
-    RemoveSaveData = 0;
-    RemoveLoggedItems(nullptr, 1);
+  r->errorText = InstallContext.ErrorText;
+  if (player.optionsShown() && !player.typeOffered()) {
+    r->outcome = SimulationOutcome::kTypeNotOffered;
+  } else if (InstallTypeCount == -2) {
+    r->outcome = SimulationOutcome::kScriptRefused;
+  } else if (InstallTypeCount <= 0) {
+    r->outcome = SimulationOutcome::kNoInstallType;
+  } else if (!player.optionsShown()) {
+    r->outcome = SimulationOutcome::kEndedEarly;
+  } else if (!OptionsAccepted) {
+    r->outcome = SimulationOutcome::kTargetRefused;
   } else {
-    r->outcome = InstallStatus == kStatusCancelled ? SimulationOutcome::kCancelled
-                                                   : SimulationOutcome::kFailed;
-    RemoveLoggedItems(nullptr, 0);
+    r->targetDir = InstallContext.TargetDir;
+    r->outcome = InstallStatus == kStatusOk          ? SimulationOutcome::kInstalled
+                 : InstallStatus == kStatusCancelled ? SimulationOutcome::kCancelled
+                                                     : SimulationOutcome::kFailed;
   }
+  if (r->outcome == SimulationOutcome::kCancelled || r->outcome == SimulationOutcome::kFailed) {
+    r->installed = atJobEnd;
+    r->removed = true;
+    r->filesLeft = FilesLeft;
+    r->after = TakeState(machine);
+  }
+  if (r->outcome != SimulationOutcome::kInstalled) return;
+  r->installed = TakeState(machine);
+  const std::string log = r->targetDir + "\\uinst.dat";
+  r->hasUninstallLog = machine.FileExists(log);
+  r->uninstallLog = machine.ReadFile(log);
+  if (!options.uninstall) return;
+  // The player starts the uninstaller from the game's folder.
+  RunProgram(machine, player, r->targetDir + "\\uinst.exe", "");
   r->removed = true;
   r->filesLeft = FilesLeft;
   r->after = TakeState(machine);
@@ -297,7 +253,7 @@ MachineState TakeState(sim::SimMachine& machine) {
 SimulationResult SimulateInstall(const SimulationOptions& options) {
   SimulationResult result;
   sim::SimMachine machine;
-  ResetRoadState();
+  ResetProcessState();
   Furnish(machine);
   std::vector<Disc> discs = DiscsOf(options.setupDat, options.media);
   for (size_t i = 0; i < discs.size(); ++i) {
@@ -311,25 +267,28 @@ SimulationResult SimulateInstall(const SimulationOptions& options) {
     return result;
   }
   machine.AddDrive(kDiscDrive, plat::kDriveCdrom);
-  DiscChanger changer(machine, discs);
-  result.notes.insert(result.notes.begin(), "E: holds " + changer.Describe(0));
+  PlayerChoices choices;
+  choices.type = options.type;
+  choices.folder = options.folder;
+  choices.launch = options.launch;
+  Player player(machine, kDiscDrive, discs, choices);
+  result.notes.insert(result.notes.begin(), "E: holds " + player.DescribeDisc(0));
   // setup.exe and setup.dat lie at the disc's root, as the publisher ships them.
-  machine.WriteFile(std::string(kDiscRoot) + "\\" + kScriptName, options.setupDat);
+  machine.WriteFile(std::string(kDiscRoot) + "\\setup.dat", options.setupDat);
   if (!machine.FileExists(kProgramPath)) {
     machine.WriteFile(kProgramPath, "");
-    result.notes.push_back("the first medium holds no setup.exe: uinst.exe is an empty stand-in");
+    result.notes.push_back("the first medium holds no setup.exe: an empty stand-in runs, "
+                           "and uinst.exe is a copy of it");
   }
-  machine.programPath = kProgramPath;
   machine.user.answerEveryMessage = [&](const sim::MessageRecord& asked) {
-    std::string note;
-    int answer = Answer(asked, changer, &note);
-    result.answerNotes.push_back(note);
-    return answer;
+    return player.Answer(asked);
   };
+  machine.user.actInEveryDialog = [&](sim::SimDialog& dialog) { player.Act(dialog); };
 
   result.before = TakeState(machine);
-  RunRoad(machine, options, &result);
-  result.messages = machine.user.messages;
-  ResetRoadState();
+  RunRoads(machine, player, options, &result);
+  result.road = player.road();
+  result.deletedAtStart = machine.rebootRemovals;
+  ResetProcessState();
   return result;
 }

@@ -1,8 +1,10 @@
-// A dry run of an install on the simulated Windows: a fresh machine with a
-// fixed drive C: and one CD-ROM drive E: holding a copy of the first
-// medium, and the installer's own road from loading setup.dat to the end of
-// the install job (and, when asked, the uninstaller's removal), answered by
-// a lenient user. The publisher's folders are only read.
+// A dry run of an install on the simulated Windows: the typical machine of
+// tools/typical_machine.h with a fixed drive C: and one CD-ROM drive E:
+// holding a copy of the first medium, where setup.exe runs its own setup
+// road from its start to its exit code (following its hand-over to a
+// temporary copy), answered by the player of player.h; and, when asked,
+// the installed uinst.exe the same way. The publisher's folders are only
+// read.
 #ifndef TOOLS_SIMULATE_SIMULATION_H_
 #define TOOLS_SIMULATE_SIMULATION_H_
 
@@ -13,17 +15,13 @@
 #include "platform/sim/scripted_user.h"
 #include "platform/sim/sim_machine.h"
 
-// The folders a fresh machine offers (the start checks find them).
-extern const char kSimProgramFiles[];
-extern const char kSimStartMenuPrograms[];
-extern const char kSimDesktop[];
-
 struct SimulationOptions {
   std::string setupDat;            // the file's bytes
   std::vector<std::string> media;  // host folders, in the media's order
   int type = 0;                    // the install type chosen
-  std::string target;              // code page 932; empty: as proposed
-  bool uninstall = false;          // then remove what the log records
+  std::string folder;              // code page 932, typed into the folder box
+  bool uninstall = false;          // then run the installed uinst.exe
+  bool launch = true;              // the answer to "start the game?"
 };
 
 // What the fixed drives, the registry and the shell hold at one moment.
@@ -42,11 +40,11 @@ enum class SimulationOutcome {
   kNotRun,          // the machine could not be set up (see problem)
   kScriptRefused,   // the loader refused setup.dat with its message
   kNoInstallType,   // setup.dat offers no install type
-  kTypeNotOffered,  // the options dialog offers no such type
-  kMessageDeclined, // the MESSAGE question was not accepted
+  kTypeNotOffered,  // the options dialog has no button for the type
+  kEndedEarly,      // the installer ended before its options dialog
   kTargetRefused,   // the options dialog would not accept the target
   kInstalled,
-  kCancelled,       // the user cancelled (a disc not at hand)
+  kCancelled,       // the player cancelled (a disc not at hand)
   kFailed,          // a stage failed; ErrorText tells why
 };
 
@@ -54,12 +52,10 @@ struct SimulationResult {
   SimulationOutcome outcome = SimulationOutcome::kNotRun;
   std::string problem;             // UTF-8, for kNotRun
   std::vector<std::string> notes;  // UTF-8: what the dry run stood in for
-  int typeCount = 0;               // the loader's result
+  std::vector<std::string> road;   // UTF-8, one line an event, in order
   int type = 0;                    // the install type chosen
   std::string typeName;            // code page 932
-  std::string targetDir;           // code page 932
-  std::vector<sim::MessageRecord> messages;
-  std::vector<std::string> answerNotes;  // UTF-8, one a message: a disc put in
+  std::string targetDir;           // code page 932, when the install ran
   int errorClass = 0;
   std::string errorText;           // code page 932
   MachineState before;             // the fresh machine
@@ -70,6 +66,8 @@ struct SimulationResult {
   MachineState after;
   bool hasUninstallLog = false;
   std::string uninstallLog;        // uinst.dat's bytes
+  // Files the programs asked to be deleted at the next start.
+  std::vector<std::string> deletedAtStart;
 };
 
 SimulationResult SimulateInstall(const SimulationOptions& options);
