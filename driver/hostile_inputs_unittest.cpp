@@ -138,8 +138,8 @@ TEST(HostileInputsTest, ALogNamingWhatTheInstallNeverMadeLeavesIt) {
     Uninstall(m.machine(), isForeign);
     ExpectOutsideKept(m.machine());
     EXPECT_FALSE(m->FileExists("C:\\Games\\Test\\game.exe"));
-    if (made) EXPECT_EQ(isForeign, m->FileExists(item));
-    if (isForeign && record[0] == 'R') EXPECT_EQ(1u, m->registry.count(item));
+    EXPECT_TRUE(!made || m->FileExists(item) == isForeign);
+    EXPECT_TRUE(!isForeign || record[0] != 'R' || m->registry.count(item));
   }
 }
 
