@@ -48,10 +48,25 @@ void DeleteFileOrNote(const char* path) {
   if (plat::RemoveFile(path) != 0) FilesLeft = 1;
 }
 
+// Each record's hash with ASCII letters folded: records that name one
+// path in other letter case share it, so a failed deletion is compared
+// with few others.
+uint32_t g_foldedHashes[kMaxLogRecords];
+
+uint32_t FoldedHash(const char* record) {
+  uint32_t hash = 2166136261u;
+  for (const char* p = record; *p; ++p) {
+    char c = *p >= 'a' && *p <= 'z' ? static_cast<char>(*p - 'a' + 'A') : *p;
+    hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  }
+  return hash;
+}
+
 // Whether a record after `index` (walked before it) names the same file in
 // other letter case: its deletion took this one too.
 bool DeletedBefore(int index, const char* record) {
   for (int i = LogRecordCount() - 1; i > index; --i) {
+    if (g_foldedHashes[i] != g_foldedHashes[index]) continue;
     const char* other = LogRecordAt(i);
     if (other[0] == record[0] && SamePathText(other + 1, record + 1)) {
       return true;
@@ -99,6 +114,7 @@ void RemoveLoggedItems(plat::Window window, int showProgress) {
     }
     removal.FinishStep();
   }
+  for (int i = 0; i < count; ++i) g_foldedHashes[i] = FoldedHash(LogRecordAt(i));
   for (int i = count - 1; i >= 0; --i) {
     const char* record = LogRecordAt(i);
     if (record[0] != 'F') continue;
