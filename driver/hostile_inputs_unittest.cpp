@@ -149,8 +149,7 @@ void Install(sim::SimMachine& m, std::vector<std::string> more) {
       "MENUDIR,<STARTMENU>\\Test", "INSTTYPE0,A+B,n,d", "A,a.dat=1"};
   script.insert(script.end(), more.begin(), more.end());
   m.programPath = "C:\\src\\setup.exe";
-  m.WriteFile("C:\\src\\setup.exe", "setup");
-  m.WriteFile("C:\\src\\a.dat", "a");
+  for (const char* file : {"C:\\src\\setup.exe", "C:\\src\\a.dat"}) m.WriteFile(file, "a");
   m.WriteFile("C:\\src\\setup.dat", ScriptBytes(script));
   EXPECT_EQ(0, SetupMain(""));
 }
@@ -164,11 +163,9 @@ TEST(HostileInputsTest, AScriptOrAnEarlierLogLeadingOutsideChangesNothingThere) 
     std::vector<std::string> script;
     std::string log, logAfter, message;  // after a cancelled disc prompt
   } cases[] = {
-      {{"B,a.dat:..\\..\\readme.txt=1"}, "", "", kBad},
-      {{"B,a.dat:AUX.txt=1"}, "", "", kBad},
-      {{"B,a.dat:b.txt:s=1"}, "", "", kBad},
+      {{"B,a.dat:..\\..\\readme.txt=1"}, "", "", kBad}, {{"B,a.dat:AUX.txt=1"}, "", "", kBad},
+      {{"B,a.dat:b.txt:s=1"}, "", "", kBad}, {{"OPTFILE,..\\..\\..\\*.*"}, "", "", kBad},
       {{"B,<TARGETDIR>\\..\\..\\WINDOWS=-"}, "", "", kBad},
-      {{"OPTFILE,..\\..\\..\\*.*"}, "", "", kBad},
       {{"OPTFILE,save\\" + std::string(255, 's') + "\\*.sav"}, "", "", kBad},
       {{"STARTPRG,..\\..\\WINDOWS\\evil,,x.exe"}, "", "", kBad},
       {{"UP,..\\..", "B,<TARGETDIR>\\<UP>\\WINDOWS=-"}, "", "",
