@@ -68,6 +68,7 @@ int main() {
   machine->registry["HKEY_CURRENT_USER\\Software"];
   CopyText(InstallContext.SourceDir, kTextSize, "E:");
   CopyText(InstallContext.TargetDir, kTextSize, "C:\\Program Files\\Game");
+  CopyText(InstallContext.StartMenuDir, kTextSize, "C:\\Menu");
   CopyText(InstallContext.MenuDir, kTextSize, "C:\\Menu\\Game");
   CopyText(InstallContext.DesktopDir, kTextSize, "C:\\Desktop");
   plat::MakeDirectory("C:\\Program Files");

@@ -7,6 +7,7 @@
 #include "driver/run_modes.h"
 #include "driver/setup_main.h"
 #include "driver/temp_copy.h"
+#include "environment/start_checks.h"
 #include "install/uninstall_log.h"
 #include "platform/platform.h"
 #include "removal/removal_engine.h"
@@ -60,6 +61,12 @@ int RunUninstallMode() {
                      plat::kMbIconInformation);
     return kExitNormal;
   }
+  // What the log may name: the tree of the folder it lies in, the start
+  // menu, the desktop and the save-data folders; the removal passes over
+  // the rest. A folder not found names nothing.
+  CopyText(c.TargetDir, kTextSize, c.SourceDir);
+  if (char* cut = FindLastBackslash(c.TargetDir)) *cut = '\0';
+  FindUserFolders();
   if (FindLogRecord("U", c.TitleText) == 0) {
     CopyText(UninstallCaption, kTextSize, c.TitleText);
   }

@@ -67,6 +67,7 @@ const sim::ModalDialog kConfirm{IDD_UNINSTALL_CONFIRM, nullptr};
 // program running as the temporary copy.
 void Install(sim::SimMachine& m, bool titleAndProgram = true) {
   m.AddDrive('C');
+  m.shellFolders[plat::kCsidlPrograms] = "C:\\Menu";
   m.programPath = kCopy;
   m.environment["TMP"] = "C:\\My Temp";
   m.WriteFile(kCopy, "the program");
@@ -251,8 +252,9 @@ TEST(UninstallModeTest, ALogWithoutTitleOrProgramKeepsTheDefaults) {
             question);
   EXPECT_EQ(kDefaultCaption, caption);
   EXPECT_EQ(kDefaultCaption, m->dialogs[1]->caption);
-  // No program name, no look at the processes.
-  EXPECT_TRUE(m->libraryLoads.empty());
+  // No program name, no look at the processes: only the shell is loaded,
+  // for the desktop user's folders.
+  EXPECT_EQ(std::vector<std::string>{"shell32.dll"}, m->libraryLoads);
   EXPECT_FALSE(m->FileExists("C:\\Games\\Test\\game.exe"));
 }
 

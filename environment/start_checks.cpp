@@ -58,7 +58,7 @@ void Find95Folder(int csidl, char* dest, const char* fallback) {
 
 }  // namespace
 
-int RunStartChecks() {
+int FindUserFolders() {
   plat::VersionInfo version = {0, 0, 0};
   plat::QueryVersion(&version);
   FindProgramFiles(version);
@@ -73,15 +73,21 @@ int RunStartChecks() {
                  "\\スタート メニュー\\プログラム");
     FindNtFolder(plat::kCsidlDesktopDirectory, InstallContext.DesktopDir,
                  "\\デスクトップ");
-    if (version.major >= kFirstDesktopUserMajor &&
-        FindDesktopUserFolders() != 0) {
-      char message[kTextSize];
-      FormatText(message, sizeof message,
-                 "%sに失敗しました。\r\nインストールを実行できません。",
-                 InstallContext.ErrorText);
-      plat::ShowMessage(nullptr, message, kSetupCaption, plat::kMbIconWarning);
-      return -1;
+    if (version.major >= kFirstDesktopUserMajor) {
+      return FindDesktopUserFolders();
     }
+  }
+  return 0;
+}
+
+int RunStartChecks() {
+  if (FindUserFolders() != 0) {
+    char message[kTextSize];
+    FormatText(message, sizeof message,
+               "%sに失敗しました。\r\nインストールを実行できません。",
+               InstallContext.ErrorText);
+    plat::ShowMessage(nullptr, message, kSetupCaption, plat::kMbIconWarning);
+    return -1;
   }
 
   // The script's folders may refer to the ones found above.

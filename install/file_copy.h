@@ -27,6 +27,7 @@
 
 #include "base/install_state.h"
 #include "platform/platform.h"
+#include "script/group_entry.h"
 
 enum CopyMode {
   Plain = 0,    // created or emptied; nothing logged, counted or pumped
@@ -53,19 +54,6 @@ void ResetCopyState();
 // entry was handled, 1 after a failure or a cancel at the media prompt, -1
 // when InstallStatus was already set before an entry.
 int CopyFileGroups(plat::Window window, int typeIndex);
-
-// One entry of a file group, each field cut to its room.
-struct GroupEntry {
-  char mediumKey[8];   // "MEDIA0,"
-  // The source with its destination, if any; longer texts are cut, and
-  // then their paths cannot fit either.
-  char source[kTextSize];
-  bool sourceCut;
-  char size[kEntryNumberSize];      // "-" and digits; further digits are dropped
-  char checksum[kEntryNumberSize];  // a longer text never matches a CRC's 8 digits
-};
-// Parses the entry at `position` and returns where the next one begins.
-const char* ParseGroupEntry(const char* position, GroupEntry* entry);
 
 // out (kTextSize bytes) = SourceDir, the subfolder and the source, each joined
 // with a backslash. A subfolder "..\x" goes up from SourceDir first.

@@ -4,6 +4,7 @@
 
 #include "base/cp932.h"
 #include "base/install_state.h"
+#include "base/safe_paths.h"
 #include "install/file_copy.h"
 #include "install/install_errors.h"
 #include "install/media.h"
@@ -15,17 +16,6 @@
 namespace {
 
 const char kUninstallerName[] = "uinst.exe";
-
-// Copies the bytes from *from up to the first of `stops` (or the end) into
-// `dest` of `size` bytes, cut between whole characters, and moves *from to
-// that stop. True when the field was longer than its room.
-bool TakeUntil(const char** from, const char* stops, char* dest,
-               size_t size) {
-  size_t length = strcspn(*from, stops);
-  bool cut = CopyTextPart(dest, size, *from, length) < length;
-  *from += length;
-  return cut;
-}
 
 // dest (kTextSize) = root + '\' + name. True when it fits a path.
 bool JoinPath(char* dest, const char* root, const char* name) {
@@ -42,13 +32,25 @@ int DirectoryFailed() {
   return 1;
 }
 
+// A destination of the stage lies inside the target directory; a folder
+// that a reference names may lie in a save-data folder instead. The loader
+// has refused scripts that name others; this holds what references give.
+bool MayCreate(const char* path, bool saveData) {
+  const InstallContextRecord& c = InstallContext;
+  if (PathProblem(path, kPlainPath)) return false;
+  return IsPathWithin(path, c.TargetDir) ||
+         (saveData && (IsPathWithin(path, c.SaveGameDir) ||
+                       IsPathWithin(path, c.AppDataDir)));
+}
+
 int CopyDirectoryEntry(const GroupEntry& entry, char* destination,
                        bool fits) {
-  if (entry.source[0] == '<') {
+  bool named = entry.source[0] == '<';
+  if (named) {
     ExpandText(destination, kTextSize, entry.source);
     fits = strlen(destination) <= kPathMax;
   }
-  if (!fits || entry.sourceCut) {
+  if (!fits || entry.sourceCut || !MayCreate(destination, named)) {
     FailStage(kErrorWrite, kCannotCreate, destination);
     return 1;
   }
@@ -94,24 +96,16 @@ int CopyFileEntry(plat::Window window, const GroupEntry& entry,
 }
 
 int CopyEntry(plat::Window window, GroupEntry& entry) {
-  // The medium prefix is gone, so a colon here starts the destination; it
-  // is never the second byte of a double-byte character.
-  const char* name = entry.source;
+  // The medium prefix is gone, so a colon here starts the destination.
   bool append = false;
-  if (char* colon = strchr(entry.source, ':')) {
-    *colon = '\0';
-    name = colon + 1;
-    if (*name == '+') {
-      append = true;
-      ++name;
-    }
-  }
+  const char* name = DestinationOf(entry.source, &append);
+  entry.source[strcspn(entry.source, ":")] = '\0';
   char destination[kTextSize];
   bool fits = JoinPath(destination, InstallContext.TargetDir, name);
   if (entry.size[0] == '-') {
     return CopyDirectoryEntry(entry, destination, fits);
   }
-  if (!fits) {
+  if (!fits || !MayCreate(destination, false)) {
     FailStage(kErrorWrite, kCannotOpenTarget, destination);
     return 1;
   }
@@ -119,34 +113,6 @@ int CopyEntry(plat::Window window, GroupEntry& entry) {
 }
 
 }  // namespace
-
-const char* ParseGroupEntry(const char* position, GroupEntry* entry) {
-  CopyText(entry->mediumKey, sizeof entry->mediumKey, "MEDIA0,");
-  entry->source[0] = entry->size[0] = entry->checksum[0] = '\0';
-  entry->sourceCut = false;
-  const char* p = position;
-  if (!*p) return p;
-  if (p[1] == ':') {
-    entry->mediumKey[5] = p[0];
-    p += 2;
-  }
-  entry->sourceCut = TakeUntil(&p, "=", entry->source, sizeof entry->source);
-  if (*p == '=') {
-    ++p;
-    size_t length = 0;
-    if (*p == '-') entry->size[length++] = *p++;
-    const char* digits = p;
-    while (*p >= '0' && *p <= '9') ++p;
-    CopyTextPart(entry->size + length, sizeof entry->size - length, digits,
-                 static_cast<size_t>(p - digits));
-  }
-  if (*p == '=') {
-    ++p;
-    TakeUntil(&p, ",", entry->checksum, sizeof entry->checksum);
-  }
-  if (*p == ',') ++p;
-  return p;
-}
 
 int BuildSourcePath(char* out, const char* source, const char* subfolder) {
   CopyText(out, kTextSize, InstallContext.SourceDir);

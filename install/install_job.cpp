@@ -3,6 +3,7 @@
 #include "base/cp932.h"
 #include "base/install_state.h"
 #include "install/file_copy.h"
+#include "install/install_errors.h"
 #include "install/registry_entries.h"
 #include "install/shortcuts.h"
 #include "install/uninstall_log.h"
@@ -25,11 +26,16 @@ void NextStage(plat::Window window) {
 
 void RunInstallJob(plat::Window window) {
   plat::SetItemText(window, kStageText, "ファイルをコピーしています。");
-  // An earlier install into the same folder: its log is extended, and a
-  // rollback removes its items too. A missing file is no error.
+  // An earlier install of the game into the same folder: its log is
+  // extended, and a rollback removes its items too. A missing file is no
+  // error; one that cannot be read is not replaced, lest its items be
+  // named by no log: the install stops before anything is copied.
   char logPath[kTextSize];
   FormatText(logPath, sizeof logPath, "%s\\uinst.dat", InstallContext.TargetDir);
-  LoadUninstallLog(logPath);
+  if (MergeEarlierLog(logPath) != 0) {
+    FailStage(kErrorWrite, kCannotOpenTarget, logPath);
+    return;
+  }
   plat::PumpMessages(window);
 
   CopyFileGroups(window, SelectedInstallType);

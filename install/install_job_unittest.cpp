@@ -73,6 +73,7 @@ class InstallJobTest : public ::testing::Test {
     script.push_back(group);
     ASSERT_EQ(1, LoadScriptEntries(script));
     CopyText(InstallContext.TargetDir, kTextSize, kTarget);
+    CopyText(InstallContext.StartMenuDir, kTextSize, "C:\\Menu");
     CopyText(InstallContext.MenuDir, kTextSize, "C:\\Menu\\Test");
     CopyText(InstallContext.DesktopDir, kTextSize, "C:\\Desk");
     DesktopShortcutState = 0;
@@ -125,11 +126,13 @@ TEST_F(InstallJobTest, AnEarlierLogInTheTargetIsExtended) {
   LoadDefault();
   m_->WriteFile("C:\\Games\\Test\\uinst.dat",
                 LogBytes({"FC:\\Games\\Test\\old.txt",
-                          "FC:\\Games\\Test\\a.bin"}, true));
+                          "FC:\\Games\\Test\\a.bin",
+                          "FC:\\Games\\Test\\uinst.dat"}, true));
   Run();
   std::string log = m_->ReadFile("C:\\Games\\Test\\uinst.dat");
   EXPECT_EQ(0u, log.find(LogBytes({"FC:\\Games\\Test\\old.txt",
                                    "FC:\\Games\\Test\\a.bin",
+                                   "FC:\\Games\\Test\\uinst.dat",
                                    "FC:\\Games\\Test\\uinst.exe"},
                                   false)))
       << log;
@@ -169,6 +172,7 @@ TEST_F(InstallJobTest, AFailedStageStopsTheJob) {
                                     "STARTPRG,T,x,C:\\t.exe",
                                     "REG,HKEY_LOCAL_MACHINE\\Software\\T,a,b"}));
     CopyText(InstallContext.TargetDir, kTextSize, kTarget);
+    CopyText(InstallContext.StartMenuDir, kTextSize, "C:\\Menu");
     CopyText(InstallContext.MenuDir, kTextSize, "C:\\Menu");
     DesktopShortcutState = 0;
     m->FailAlways(c.fault);

@@ -55,14 +55,23 @@ int SetRegistryValue(const char* key, const char* name, const char* data) {
     subkey = key + strlen(kLocalMachine);
     root = plat::RegistryRoot(plat::RegRoot::kLocalMachine);
   } else {
-    return 0;
+    // Never written, so never made: recorded as it stands, and never
+    // acted on by the removal.
+    return LogRegistryKey(key) ? 0 : -1;
   }
 
   int result = -1;
   plat::RegKey opened;
-  if (plat::RegistryCreate(root, subkey, &opened) == 0) {
+  bool created = false;
+  if (plat::RegistryCreate(root, subkey, &opened, &created) == 0) {
     plat::RegistryClose(opened);
-    if (plat::RegistryOpen(root, subkey, plat::kKeyReadWrite, &opened) == 0) {
+    // Only a key this install made is recorded: one that was there holds
+    // what others wrote, and stays with the value written into it. A key
+    // no record names would never be removed: it goes again at once.
+    if (created && !LogRegistryKey(key)) {
+      plat::RegistryDeleteKey(root, subkey);
+    } else if (plat::RegistryOpen(root, subkey, plat::kKeyReadWrite,
+                                  &opened) == 0) {
       // A value that cannot be set does not fail the install.
       plat::RegistrySetText(opened, name, data);
       plat::RegistryClose(opened);
@@ -90,8 +99,7 @@ void WriteRegistryEntries(plat::Window window) {
     // A key that no record names would never be removed: it is not written.
     bool fits = strlen(key) <= kRegistryKeyMax &&
                 strlen(name) <= kRegistryNameMax;
-    if (!fits || !LogRegistryKey(key) ||
-        SetRegistryValue(key, name, data) != 0) {
+    if (!fits || SetRegistryValue(key, name, data) != 0) {
       FailStage(kErrorRegistry, kCannotWriteRegistry, nullptr);
       return;
     }

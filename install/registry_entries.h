@@ -1,5 +1,7 @@
 // The registry stage: the text values that the setup script's REG entries
-// name, each key recorded in the uninstall log before it is written.
+// name, each key that the stage makes recorded in the uninstall log as it
+// is made. A key that was there before is not recorded: the value written
+// into it stays after an uninstall, beside what other programs keep there.
 //
 //   REG,[?INSTTYPEn?]key,name,data
 //
@@ -26,10 +28,10 @@ void WriteRegistryEntries(plat::Window window);
 // no room for it.
 bool LogRegistryKey(const char* key);
 
-// Writes `data` as the text value `name` of `key`, creating the key. 0 when
-// written (whether or not the value itself could be set) and for a key of
-// another root, which is left alone; -1 when the key cannot be opened or
-// created.
+// Writes `data` as the text value `name` of `key`, creating the key and
+// recording it when it was made. 0 when written (whether or not the value
+// itself could be set) and for a key of another root, which is recorded
+// and left alone; -1 when the key cannot be opened, created or recorded.
 int SetRegistryValue(const char* key, const char* name, const char* data);
 
 #endif  // INSTALL_REGISTRY_ENTRIES_H_

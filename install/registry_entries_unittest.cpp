@@ -107,11 +107,11 @@ TEST(RegistryEntriesTest, KeyFailuresStopTheStage) {
     bool failed;
     std::vector<std::string> records;
   } cases[] = {
-      {sim::Fault::kRegistryCreate, 2, "", true,
-       {"R" + hklm, "RHKEY_CURRENT_USER\\Software\\Game"}},
+      // A key is recorded once it is made.
+      {sim::Fault::kRegistryCreate, 2, "", true, {"R" + hklm}},
       {sim::Fault::kRegistryOpen, 1, "", true, {"R" + hklm}},
       // The desktop user's hive cannot be opened: the first open.
-      {sim::Fault::kRegistryOpen, 2, kHive, true, {"R" + hklm, "R" + users}},
+      {sim::Fault::kRegistryOpen, 2, kHive, true, {"R" + hklm}},
       // The log has no room for the second key (the first block is the
       // script's): it is not written.
       {sim::Fault::kAllocate, 3, "", true, {"R" + hklm}},

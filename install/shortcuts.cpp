@@ -4,6 +4,7 @@
 
 #include "base/cp932.h"
 #include "base/install_state.h"
+#include "base/safe_paths.h"
 #include "install/install_errors.h"
 #include "install/paths.h"
 #include "install/uninstall_log.h"
@@ -26,15 +27,17 @@ bool StartsWith(const char* text, const char* prefix) {
 bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // folder\name + extension into `path` (kTextSize bytes, cut for the error
-// text only). False when the whole path would exceed the system's 259 bytes:
-// a shortened name would be another file.
+// text only). False when the whole path would exceed the system's 259 bytes
+// (a shortened name would be another file), and when it would not lie in
+// the folder.
 bool JoinShortcutPath(char* path, const char* folder, const char* name,
                       const char* extension) {
   CopyText(path, kTextSize, folder);
   AppendText(path, kTextSize, "\\");
   AppendText(path, kTextSize, name);
   AppendText(path, kTextSize, extension);
-  return strlen(folder) + 1 + strlen(name) + strlen(extension) < kPathSize;
+  return strlen(folder) + 1 + strlen(name) + strlen(extension) < kPathSize &&
+         IsPathWithin(path, folder);
 }
 
 // A saved shortcut is recorded; one that was not names itself, and so does
@@ -103,8 +106,13 @@ void CreateShortcuts(plat::Window window) {
     NextExpandedField(command, sizeof command, value);
 
     // The folder is made just before its first shortcut, so a script whose
-    // entries all fail their conditions leaves none behind.
+    // entries all fail their conditions leaves none behind. It lies in the
+    // start menu, where the uninstaller looks for what it may remove.
     if (!menuMade) {
+      if (!IsPathWithin(InstallContext.MenuDir, InstallContext.StartMenuDir)) {
+        FailStage(kErrorWrite, kCannotCreate, InstallContext.MenuDir);
+        return;
+      }
       if (CreateDirectoryTree(InstallContext.MenuDir) != 0) {
         ErrorClass = kErrorWrite;
         InstallStatus = kStatusFailed;

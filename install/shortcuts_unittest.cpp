@@ -32,6 +32,7 @@ void PrepareMachine(sim::SimMachine& m) {
   m.WriteFile("C:\\Start\\keep", "");
   m.WriteFile("C:\\Desktop\\keep", "");
   CopyText(InstallContext.TargetDir, kTextSize, "C:\\Game");
+  CopyText(InstallContext.StartMenuDir, kTextSize, "C:\\Start");
   CopyText(InstallContext.MenuDir, kTextSize, kMenu);
   CopyText(InstallContext.DesktopDir, kTextSize, kDesktop);
 }

@@ -5,6 +5,7 @@
 
 #include "base/cp932.h"
 #include "base/install_state.h"
+#include "base/safe_paths.h"
 #include "install/install_errors.h"
 #include "script/expand.h"
 #include "script/setup_script.h"
@@ -14,6 +15,10 @@ namespace {
 // Each record is a heap copy of its own, owned by the list.
 char* g_records[kMaxLogRecords];
 int g_count = 0;
+// Records of loaded logs that the list could not take.
+int g_passedOver = 0;
+// Which records came from a file rather than from this run's own making.
+bool g_fromFile[kMaxLogRecords];
 
 // Beside the list, an index of the records by a hash of their bytes, so
 // that the duplicate test of each addition costs one probe rather than a
@@ -52,6 +57,7 @@ uint32_t FindSlot(uint32_t hash, char type, const char* text) {
 
 // Room of one OPTFILE entry, NUL included.
 constexpr size_t kEntrySize = kPathSize;
+constexpr char kFileRecord = 'F';
 
 const char kLogName[] = "\\uinst.dat";
 
@@ -71,14 +77,31 @@ bool WriteScriptRecord(plat::File file, char type, const char* key) {
   return WriteRecord(file, type, text);
 }
 
+int LoadLogFile(const char* path, const plat::FileStatus& status);
+
+// Puts the list back to its first `count` records.
+void TruncateLog(int count) {
+  for (int i = count; i < g_count; ++i) plat::FreeBlock(g_records[i]);
+  g_count = count;
+  memset(g_index, 0, sizeof g_index);
+  for (int i = 0; i < g_count; ++i) {
+    g_index[FindSlot(g_hashes[i], g_records[i][0], g_records[i] + 1)] = i + 1;
+  }
+}
+
 // False when a record was refused.
 bool AddSaveDataRecords() {
   const char* value = LookupKey("OPTFILE,");
   bool logged = true;
   if (!value) return logged;
+  MachineLogRoots roots;
+  FindLogRoots(&roots);
   while (*value) {
+    // A cut entry could be a wider pattern: it names nothing.
+    bool cut = strcspn(value, ",") > kPathMax;
     char entry[kEntrySize];
     value = NextField(entry, sizeof entry, value);
+    if (cut) continue;
     char path[kTextSize];
     if (entry[0] == '<') {
       ExpandText(path, sizeof path, entry);
@@ -87,10 +110,15 @@ bool AddSaveDataRecords() {
       AppendText(path, sizeof path, "\\");
       AppendText(path, sizeof path, entry);
     }
-    // "?" stands for a folder the system does not have.
-    if (path[0] != '?' && AddLogRecord("O", path) == kLogRefused) {
-      logged = false;
+    // "?" stands for a folder the system does not have, and is no path;
+    // neither is recorded what the uninstaller would pass over.
+    char record[kLogRecordSize];
+    record[0] = 'O';
+    CopyText(record + 1, sizeof record - 1, path);
+    if (strlen(path) > kPathMax || ForeignRecordReason(record, roots.roots)) {
+      continue;
     }
+    if (AddLogRecord("O", path) == kLogRefused) logged = false;
   }
   return logged;
 }
@@ -109,6 +137,7 @@ int AddLogRecord(const char* type, const char* text) {
   record[0] = type[0];
   memcpy(record + 1, text, length + 1);
   g_hashes[g_count] = hash;
+  g_fromFile[g_count] = false;
   g_records[g_count++] = record;
   g_index[slot] = g_count;
   return kLogAdded;
@@ -125,11 +154,17 @@ int FindLogRecord(const char* type, char* out) {
 }
 
 int LoadUninstallLog(const char* path) {
+  plat::FileStatus status;
+  if (plat::GetFileStatus(path, &status) != 0) return -1;
+  return LoadLogFile(path, status);
+}
+
+namespace {
+
+int LoadLogFile(const char* path, const plat::FileStatus& status) {
   // A log read in part would have the uninstaller leave what the rest
   // names and still call itself finished: a file that cannot be sized,
   // read whole or held in memory is no log. (A missing one is none.)
-  plat::FileStatus status;
-  if (plat::GetFileStatus(path, &status) != 0) return -1;
   int64_t size = status.directory ? 0 : status.size;
   if (static_cast<uint64_t>(size) > SIZE_MAX - 2) return -1;
   char* buffer =
@@ -151,18 +186,69 @@ int LoadUninstallLog(const char* path) {
 
   // The two NULs end the last record and the list even in a file that lacks
   // its closing NUL. Damage (an over-long record, more than the list holds)
-  // is passed over; only a record refused for want of memory fails.
+  // is passed over and counted; a record refused for want of memory fails
+  // the load, and what it added goes again.
+  const int before = g_count;
   int result = 0;
-  for (const char* p = buffer; *p;) {
+  for (const char* p = buffer; *p && result == 0;) {
     char type[2] = {p[0], '\0'};
     const char* text = p + 1;
     size_t length = strlen(text);
     bool fits = length <= kLogTextMax && g_count < kMaxLogRecords;
-    if (AddLogRecord(type, text) == kLogRefused && fits) result = -1;
+    switch (AddLogRecord(type, text)) {
+      case kLogAdded:
+        g_fromFile[g_count - 1] = true;
+        break;
+      case kLogRefused:
+        if (fits) {
+          result = -1;
+        } else {
+          ++g_passedOver;
+        }
+        break;
+      default:
+        break;
+    }
     p = text + length + 1;
   }
   plat::FreeBlock(buffer);
+  if (result != 0) TruncateLog(before);
   return result;
+}
+
+}  // namespace
+
+int LogRecordsPassedOver() { return g_passedOver; }
+
+int MergeEarlierLog(const char* path) {
+  plat::FileStatus status;
+  if (plat::GetFileStatus(path, &status) != 0) return 0;
+  const int before = g_count;
+  const int passedOver = g_passedOver;
+  // Part of it left out would be named by no log once this one replaces it.
+  if (LoadLogFile(path, status) != 0 || g_passedOver != passedOver) {
+    g_passedOver = passedOver;
+    TruncateLog(before);
+    return -1;
+  }
+  bool own = false;
+  for (int i = before; i < g_count && !own; ++i) {
+    own = g_records[i][0] == kFileRecord && SamePathText(g_records[i] + 1, path);
+  }
+  if (!own) TruncateLog(before);
+  return 0;
+}
+
+void FindLogRoots(MachineLogRoots* out) {
+  const InstallContextRecord& c = InstallContext;
+  if (plat::WindowsDirectory(out->windows, sizeof out->windows) == 0) {
+    out->windows[0] = '\0';
+  }
+  if (plat::SystemDirectory(out->system, sizeof out->system) == 0) {
+    out->system[0] = '\0';
+  }
+  out->roots = {c.TargetDir,  c.StartMenuDir, c.DesktopDir, c.SaveGameDir,
+                c.AppDataDir, out->windows,   out->system};
 }
 
 int WriteLogRecords(plat::File file) {
@@ -185,9 +271,14 @@ void SaveUninstallLog(plat::Window window) {
   CopyText(path, sizeof path, InstallContext.TargetDir);
   AppendText(path, sizeof path, kLogName);
   logged = AddLogRecord("F", path) != kLogRefused && logged;
-  // A log that cannot name everything is not written: the install fails
-  // and its rollback removes what the list does name.
-  if (!logged) {
+  // The T and U records come from the script straight into the file; the
+  // reader holds them in the list like any other.
+  int written = g_count + (LookupKey("UNINST,") ? 1 : 0) +
+                (LookupKey("UTITLE,") ? 1 : 0);
+  // A log that cannot name everything, or that would lose records when it
+  // is read back, is not written: the install fails and its rollback
+  // removes what the list does name.
+  if (!logged || written > kMaxLogRecords) {
     FailStage(kErrorWrite, kCannotCreate, path);
     return;
   }
@@ -198,19 +289,22 @@ void SaveUninstallLog(plat::Window window) {
     return;
   }
   plat::PumpMessages(window);
-  int written = WriteLogRecords(file);
+  int result = WriteLogRecords(file);
   plat::FileClose(file);
-  if (written != 0) FailStage(kErrorWrite, kCannotOpenTarget, path);
+  if (result != 0) FailStage(kErrorWrite, kCannotOpenTarget, path);
 }
 
 int LogRecordCount() { return g_count; }
+
+bool LogRecordFromFile(int index) {
+  return index >= 0 && index < g_count && g_fromFile[index];
+}
 
 const char* LogRecordAt(int index) {
   return index >= 0 && index < g_count ? g_records[index] : nullptr;
 }
 
 void ClearUninstallLog() {
-  for (int i = 0; i < g_count; ++i) plat::FreeBlock(g_records[i]);
-  g_count = 0;
-  memset(g_index, 0, sizeof g_index);
+  TruncateLog(0);
+  g_passedOver = 0;
 }

@@ -15,6 +15,7 @@
 #include <cstddef>
 
 #include "base/bounds.h"
+#include "base/foreign_records.h"
 #include "platform/platform.h"
 
 enum LogAddResult {
@@ -33,13 +34,37 @@ int AddLogRecord(const char* type, const char* text);
 int FindLogRecord(const char* type, char* out);
 
 // Adds every record of the uinst.dat at `path`, up to the first empty one;
-// a record too long for the list is skipped. 0 on success (also for a file
-// without records), -1 when the file cannot be opened or held in memory.
+// a record too long for the list, or past its room, is passed over and
+// counted. 0 on success (also for a file without records), -1 when the
+// file cannot be opened or held in memory; the list is then as it was.
 int LoadUninstallLog(const char* path);
+// Records passed over since the list was last emptied: they name what the
+// removal cannot reach.
+int LogRecordsPassedOver();
+
+// An earlier install's log in the target directory: its records join the
+// list when it is readable whole and is this game's own, that is its own
+// "F" record names `path` (its T and U texts may differ: a newer version
+// of the game has other ones). A foreign log is left out, and a finished
+// install replaces it. 0 when merged, left out or missing; -1 when it is
+// there but cannot be read whole (the list is then as it was).
+int MergeEarlierLog(const char* path);
+
+// The folders a record of this machine's log may name. The log's own
+// folder is TargetDir: the uninstaller puts there the folder its log lies
+// in.
+struct MachineLogRoots {
+  char windows[kPathSize];
+  char system[kPathSize];
+  LogRoots roots;
+};
+void FindLogRoots(MachineLogRoots* out);
 
 // The last install stage: adds the O, E and F records of this install and
-// writes TargetDir\uinst.dat. Reports through InstallStatus, ErrorClass and
-// ErrorText.
+// writes TargetDir\uinst.dat. A save-data path outside the target and the
+// save-data folders is not recorded. A log that would hold more records,
+// its T and U among them, than the list can read back is not written.
+// Reports through InstallStatus, ErrorClass and ErrorText.
 void SaveUninstallLog(plat::Window window);
 
 // Writes the T and U records of the setup script, the list and the closing
@@ -50,6 +75,9 @@ int WriteLogRecords(plat::File file);
 // (0 is the oldest; type letter and text), and emptying the list.
 int LogRecordCount();
 const char* LogRecordAt(int index);
+// Whether the record was read from a uinst.dat: only such a record can be
+// foreign. What this run made was checked before it was made.
+bool LogRecordFromFile(int index);
 void ClearUninstallLog();
 
 #endif  // INSTALL_UNINSTALL_LOG_H_

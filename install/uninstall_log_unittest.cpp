@@ -163,6 +163,22 @@ TEST_F(UninstallLogTest, ALogReadInPartIsNoLog) {
   }
 }
 
+// The script's T and U records count with the list: a log is written only
+// when it reads back whole.
+TEST_F(UninstallLogTest, WhatIsWrittenAtTheLimitIsReadBackWhole) {
+  ASSERT_EQ(0, LoadScriptEntries({"UNINST,t", "UTITLE,u"}));
+  for (int over : {1, 0}) {
+    ClearUninstallLog();
+    for (int i = 3 - over; i < kMaxLogRecords; ++i) {
+      AddLogRecord("F", std::to_string(i).c_str());
+    }
+    SaveUninstallLog(nullptr);
+    ClearUninstallLog();
+    int loaded = LoadUninstallLog("C:\\Game\\uinst.dat");
+    EXPECT_EQ(over ? -1 : kMaxLogRecords, loaded ? loaded : LogRecordCount());
+  }
+}
+
 // A log that cannot name itself (or its save data and program) is not
 // written: the install fails and rolls back what the list names.
 TEST_F(UninstallLogTest, LogThatCannotNameEverythingIsNotWritten) {

@@ -116,6 +116,8 @@ int ShellFolderPath(int csidl, char* buffer);
 // The Windows directory, cut to `size` bytes; returns its length, 0 on
 // failure.
 size_t WindowsDirectory(char* buffer, size_t size);
+// The system directory (system32) the same way.
+size_t SystemDirectory(char* buffer, size_t size);
 
 // Opens the shell's folder browser owned by `owner`, rooted at the desktop,
 // limited to file-system folders, with the first command of its system menu

@@ -202,7 +202,12 @@ TEST(PlatformTest, RegistryKeysAndTexts) {
   plat::RegKey user = plat::RegistryRoot(plat::RegRoot::kCurrentUser);
   std::string base = scratch.registryKey();
   plat::RegKey key;
-  ASSERT_EQ(0, plat::RegistryCreate(user, (base + "\\A\\B").c_str(), &key));
+  bool created = false;
+  ASSERT_EQ(0, plat::RegistryCreate(user, (base + "\\A\\B").c_str(), &key, &created));
+  EXPECT_TRUE(created);
+  plat::RegistryClose(key);
+  ASSERT_EQ(0, plat::RegistryCreate(user, (base + "\\a\\B").c_str(), &key, &created));
+  EXPECT_FALSE(created);  // opened, in any case
   EXPECT_EQ(0, plat::RegistrySetText(key, "", "default"));
   EXPECT_EQ(0, plat::RegistrySetText(key, "Path", "C:\\表\\ゲーム"));
   plat::RegistryClose(key);

@@ -21,7 +21,10 @@ int RegistryOpen(RegKey parent, const char* subkey, unsigned access,
                  RegKey* key);
 // Opens `subkey` below `parent` with full access, creating it and every
 // missing key above it (empty class, no options, default security).
-int RegistryCreate(RegKey parent, const char* subkey, RegKey* key);
+// `created`, when given, tells whether `subkey` itself was made or was
+// there before.
+int RegistryCreate(RegKey parent, const char* subkey, RegKey* key,
+                   bool* created = nullptr);
 // Sets a text value (REG_SZ, its length counted with the NUL); an empty name
 // is the key's default value. 0 on success, -1 on failure.
 int RegistrySetText(RegKey key, const char* name, const char* data);

@@ -5,7 +5,9 @@
 
 #include "base/bounds.h"
 #include "base/cp932.h"
+#include "base/foreign_records.h"
 #include "base/install_state.h"
+#include "base/safe_paths.h"
 #include "install/paths.h"
 #include "install/uninstall_log.h"
 #include "platform/platform.h"
@@ -46,6 +48,33 @@ void DeleteFileOrNote(const char* path) {
   if (plat::RemoveFile(path) != 0) FilesLeft = 1;
 }
 
+// Each record's hash with ASCII letters folded: records that name one
+// path in other letter case share it, so a failed deletion is compared
+// with few others.
+uint32_t g_foldedHashes[kMaxLogRecords];
+
+uint32_t FoldedHash(const char* record) {
+  uint32_t hash = 2166136261u;
+  for (const char* p = record; *p; ++p) {
+    char c = *p >= 'a' && *p <= 'z' ? static_cast<char>(*p - 'a' + 'A') : *p;
+    hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  }
+  return hash;
+}
+
+// Whether a record after `index` (walked before it) names the same file in
+// other letter case: its deletion took this one too.
+bool DeletedBefore(int index, const char* record) {
+  for (int i = LogRecordCount() - 1; i > index; --i) {
+    if (g_foldedHashes[i] != g_foldedHashes[index]) continue;
+    const char* other = LogRecordAt(i);
+    if (other[0] == record[0] && SamePathText(other + 1, record + 1)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void RemoveSaveDataItem(const char* text) {
   if (!RemoveSaveData || IsDirectoryPath(text)) return;
   // A missing save file is no failure: the player may never have saved.
@@ -59,26 +88,52 @@ void RemoveSaveDataItem(const char* text) {
 }  // namespace
 
 void RemoveLoggedItems(plat::Window window, int showProgress) {
-  FilesLeft = 0;
+  // What the log names but could not hold, and what this installer could
+  // never have made where the log lies (a planted or damaged log), is
+  // passed over and counted as left.
+  FilesLeft = LogRecordsPassedOver() ? 1 : 0;
   Removal removal{window, showProgress, 0};
   const int count = LogRecordCount();
+  // The folders are asked only when some record came from a file.
+  MachineLogRoots roots;
+  bool rootsFound = false;
+  auto foreign = [&](int index) {
+    if (!LogRecordFromFile(index)) return false;
+    if (!rootsFound) FindLogRoots(&roots);
+    rootsFound = true;
+    return ForeignRecordReason(LogRecordAt(index), roots.roots) != nullptr;
+  };
 
   for (int i = count - 1; i >= 0; --i) {
     const char* record = LogRecordAt(i);
     if (record[0] != 'R') continue;
-    DeleteRegistryKey(record + 1);
+    if (foreign(i)) {
+      FilesLeft = 1;
+    } else {
+      DeleteRegistryKey(record + 1);
+    }
     removal.FinishStep();
   }
+  for (int i = 0; i < count; ++i) g_foldedHashes[i] = FoldedHash(LogRecordAt(i));
   for (int i = count - 1; i >= 0; --i) {
     const char* record = LogRecordAt(i);
     if (record[0] != 'F') continue;
-    DeleteFileOrNote(record + 1);
+    if (foreign(i)) {
+      FilesLeft = 1;
+    } else if (plat::RemoveFile(record + 1) != 0 && !DeletedBefore(i, record)) {
+      FilesLeft = 1;
+    }
     removal.FinishStep();
   }
   for (int i = count - 1; i >= 0; --i) {
     const char* record = LogRecordAt(i);
     if (record[0] != 'O') continue;
-    RemoveSaveDataItem(record + 1);
+    // Save data is left anyway unless the player asked for its removal.
+    if (!foreign(i)) {
+      RemoveSaveDataItem(record + 1);
+    } else if (RemoveSaveData) {
+      FilesLeft = 1;
+    }
     removal.FinishStep();
   }
   // Directories were recorded parent first, so backwards the deepest goes
@@ -87,7 +142,12 @@ void RemoveLoggedItems(plat::Window window, int showProgress) {
   for (int i = count - 1; i >= 0; --i) {
     if (window) plat::PumpMessages(window);
     const char* record = LogRecordAt(i);
-    if (record[0] == 'D' || (record[0] == 'O' && IsDirectoryPath(record + 1))) {
+    if (record[0] != 'D' && record[0] != 'O') continue;
+    if (foreign(i)) {
+      if (record[0] == 'D') FilesLeft = 1;
+      continue;
+    }
+    if (record[0] == 'D' || IsDirectoryPath(record + 1)) {
       plat::RemoveEmptyDirectory(record + 1);
       removal.FinishStep();
     }
@@ -118,7 +178,17 @@ void DeleteRegistryKey(const char* keyPath) {
                            plat::kKeyReadWrite, &key) != 0) {
       return;
     }
-    plat::RegistryDeleteKey(key, cut + 1);
+    // A key with subkeys holds what no record names (the Windows 95
+    // family would delete them with it): it stays, and so does one that
+    // cannot be looked into.
+    plat::RegKey leaf;
+    char subkey[2];
+    bool keyless = false;
+    if (plat::RegistryOpen(key, cut + 1, plat::kKeyRead, &leaf) == 0) {
+      keyless = plat::RegistryEnumKey(leaf, 0, subkey, sizeof subkey) != 0;
+      plat::RegistryClose(leaf);
+    }
+    if (keyless) plat::RegistryDeleteKey(key, cut + 1);
     plat::RegistryClose(key);
     return;
   }

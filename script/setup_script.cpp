@@ -7,6 +7,7 @@
 #include "base/install_state.h"
 #include "base/cp932.h"
 #include "platform/platform.h"
+#include "script/destinations.h"
 #include "script/install_types.h"
 #include "script/read_decimal.h"
 #include "script/setup_dat_format.h"
@@ -27,6 +28,21 @@ void EmptyScript() {
 const char kDamaged[] = "setup.datが正しくありません。";
 // Where the number stands in "INSTTYPE0,".
 constexpr int kTypeDigit = 8;
+
+// The first entry whose destinations could leave their roots; the groups
+// are those the install types name.
+const char* FindEscapingEntry() {
+  for (const char* entry = FirstEntry(); entry; entry = NextEntry(entry)) {
+    bool group = false;
+    for (const InstallType& type : InstallTypeTable) {
+      for (const char* key : type.GroupKeys) {
+        if (key[0] && strncmp(entry, key, strlen(key)) == 0) group = true;
+      }
+    }
+    if (EntryEscape(entry, group)) return entry;
+  }
+  return nullptr;
+}
 
 int Refuse(const char* message) {
   plat::ShowMessage(nullptr, message, kSetupCaption,
@@ -92,5 +108,7 @@ int LoadSetupScript(const char* fileName) {
   if (version > kSetupVersion) {
     return Refuse("このsetup.datには、より新しいsetup.exeが必要です");
   }
+  // A destination that could leave the folder it is joined to.
+  if (FindEscapingEntry()) return Refuse(kDamaged);
   return count;
 }

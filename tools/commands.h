@@ -31,9 +31,12 @@ void PrintError(const CommandIo& io, const std::string& text);
 // it cannot be read.
 bool ReadInputFile(const CommandIo& io, const std::string& path, std::string* bytes);
 // uinst.dat one record a line after `indent`: its type letter, a blank,
-// its text in UTF-8. Returns what does not fit the format.
-std::vector<DatProblem> PrintLogRecords(const std::string& bytes,
-                                        const std::string& indent, FILE* out);
+// its text in UTF-8; with `playerFolders` (code page 932), a record the
+// uninstaller would pass over is marked "[foreign: why]". Returns what
+// does not fit the format.
+std::vector<DatProblem> PrintLogRecords(
+    const std::string& bytes, const std::string& indent, FILE* out,
+    const std::vector<std::string>* playerFolders = nullptr);
 // "SOURCE:LINE:COLUMN: warning: text" (line and column where known),
 // sorted by line; a hint goes after the first diagnostic that carries it
 // and is not said again; `quiet` leaves the warnings out.

@@ -4,6 +4,7 @@
 
 #include "tools/command_line.h"
 #include "tools/commands.h"
+#include "tools/escape_checks.h"
 #include "tools/files.h"
 #include "tools/source_text.h"
 #include "tools/text_codec.h"
@@ -39,16 +40,24 @@ std::vector<DatProblem> DumpSetupDat(const std::string& bytes, FILE* out) {
 }  // namespace
 
 std::vector<DatProblem> PrintLogRecords(const std::string& bytes,
-                                        const std::string& indent, FILE* out) {
+                                        const std::string& indent, FILE* out,
+                                        const std::vector<std::string>* playerFolders) {
   UninstallLogContents log = ReadUninstallLog(bytes);
+  std::vector<std::string> records;
+  for (const LogRecord& record : log.records) records.push_back(record.type + record.text);
+  const DumpRoots roots =
+      RootsOfLog(records, playerFolders ? *playerFolders : std::vector<std::string>());
   std::string text;
-  for (const LogRecord& record : log.records) {
+  for (size_t i = 0; i < records.size(); ++i) {
+    const LogRecord& record = log.records[i];
     size_t bad = 0;
     if (!Cp932ToUtf8(record.text, false, &text, &bad)) {
       log.problems.push_back({record.offset + 1 + bad, "no code page 932 character here"});
     }
     const char type = isprint(static_cast<unsigned char>(record.type)) ? record.type : '?';
-    fprintf(out, "%s%c %s\n", indent.c_str(), type, text.c_str());
+    std::string foreign = playerFolders ? ForeignReason(records[i], roots) : "";
+    if (!foreign.empty()) foreign = "  [foreign: " + foreign + "]";
+    fprintf(out, "%s%c %s%s\n", indent.c_str(), type, text.c_str(), foreign.c_str());
   }
   return log.problems;
 }
@@ -75,15 +84,24 @@ void PrintDatProblems(const CommandIo& io, const std::string& file,
 ExitCode RunDump(const Args& args, const CommandIo& io) {
   ParsedArgs parsed;
   std::string problem;
-  if (!ParseArgs(args, {}, &parsed, &problem) || parsed.positional.size() != 1) {
+  if (!ParseArgs(args, {{"--folder", true}}, &parsed, &problem) ||
+      parsed.positional.size() != 1) {
     PrintError(io, "dump: " + (problem.empty() ? "expected one FILE" : problem));
     return kExitUsage;
+  }
+  std::vector<std::string> folders;
+  for (const std::string& folder : parsed.Values("--folder")) {
+    folders.emplace_back();
+    if (!Utf8ToCp932(folder, &folders.back(), &problem)) {
+      PrintError(io, "dump: --folder: " + problem);
+      return kExitUsage;
+    }
   }
   const std::string file = parsed.positional[0];
   std::string bytes;
   if (!ReadInputFile(io, file, &bytes)) return kExitIo;
   std::vector<DatProblem> problems = IsUninstallLogName(file)
-                                         ? PrintLogRecords(bytes, "", io.out)
+                                         ? PrintLogRecords(bytes, "", io.out, &folders)
                                          : DumpSetupDat(bytes, io.out);
   std::stable_sort(problems.begin(), problems.end(),
             [](const DatProblem& a, const DatProblem& b) { return a.offset < b.offset; });

@@ -5,6 +5,7 @@
 
 #include "script/read_decimal.h"
 #include "script/setup_dat_format.h"
+#include "tools/escape_checks.h"
 #include "tools/files.h"
 #include "tools/group_entries.h"
 #include "tools/host.h"
@@ -137,6 +138,9 @@ SetupDatResult BuildSetupDat(const std::string& text,
   } else {
     FillGroupEntries(&entries, media, options, &result);
   }
+  if (HasErrors(result.diagnostics)) return result;
+  // The entries as they are written, which is what the loader reads.
+  CheckEscapes(entries, &result.diagnostics);
   if (HasErrors(result.diagnostics)) return result;
 
   // The loader reads the first SETUPVER; so does the trailer rule.

@@ -102,12 +102,21 @@ const char kImageHelp[] =
     "deep, a medium larger than the disc. Only the host build makes images.\n";
 
 const char kDumpHelp[] =
-    "usage: setupdat dump FILE\n"
+    "usage: setupdat dump FILE [--folder DIR ...]\n"
     "\n"
     "Prints a setup.dat as SOURCE text, which builds the same bytes again;\n"
     "or, when the file name begins with \"uinst\", an uninstall log one record\n"
     "a line: its type letter, a blank, its text. The output is UTF-8. What\n"
-    "does not fit the file's format is reported with its offset.\n";
+    "does not fit the file's format is reported with its offset.\n"
+    "\n"
+    "A record of an uninstall log that the uninstaller would pass over (and\n"
+    "count as left) ends in \"[foreign: why]\": docs/safety.md tells the\n"
+    "rules. The log's own folder is that of its uinst.dat record (without\n"
+    "one, only the form of each record is judged); the player's folders\n"
+    "(start menu, desktop, saved games, local application data) are those\n"
+    "given, and without them every record outside the log's folder is\n"
+    "marked:\n"
+    "  --folder DIR  a folder of the player's, as a Windows path\n";
 
 const char kSimulateHelp[] =
     "usage: setupdat simulate setup.dat --media DIR|IMAGE ... [--type N]\n"
@@ -162,7 +171,8 @@ const Command kCommands[] = {
               "                 [--strict] [-q]\n"
               "                 masters a disc image per medium\n",
      kImageHelp, RunImage},
-    {"dump", "  dump FILE      prints setup.dat as source text, or uinst.dat\n",
+    {"dump", "  dump FILE [--folder DIR ...]\n"
+             "                 prints setup.dat as source text, or uinst.dat\n",
      kDumpHelp, RunDump},
     {"simulate", "  simulate setup.dat --media DIR|IMAGE ... [--type N] [--target DIR]\n"
                  "                 [--uninstall] [--no-launch]\n"

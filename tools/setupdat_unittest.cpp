@@ -103,6 +103,8 @@ TEST(SetupdatTest, BuildRefusesWithFileAndLineAndWritesNothing) {
       {"SETUPVER,12\nINSTTYPE0,A,n,d\nA,a,b=1\n", {},
        ":3: A: entry \"a\": no '=': the installer would take \"a,b=1\" as one file name"},
       {"INSTTYPE0,A,n,d\nA,a=1\n", {}, "source.txt: no SETUPVER entry"},
+      {"SETUPVER,12\nINSTTYPE0,A,n,d\nA,a=1,b:..\\x=-\n", {},
+       ":3: A: a \".\" or \"..\" name: a destination could leave its folder"},
       {"SETUPVER,12\nINSTTYPE0,A,n,d\nA,a=1\n", {"--no-trailer", "--bad-trailer"},
        "--no-trailer and --bad-trailer exclude each other"},
   };
@@ -303,7 +305,8 @@ TEST(SetupdatTest, DumpPrintsRecordsAndReportsDamageWithItsOffset) {
        u8"T アンインストールしますか？\nD C:\\ゲーム\nF C:\\ゲーム\\表.dat\n", ""},
       {"uinst.dat", std::string("Q?") + '\0' + '\0', kExitDamaged, "Q ?\n",
        "uinst.dat: offset 0: record type 0x51 is none of F, D, R, O, E, T, U"},
-      {"UINST.DAT", std::string("Fa\x81") + '\0' + '\0', kExitDamaged, u8"F a\uFFFD\n",
+      {"UINST.DAT", std::string("Fa\x81") + '\0' + '\0', kExitDamaged,
+       u8"F a\uFFFD  [foreign: not an absolute path (X:\\...)]\n",
        "UINST.DAT: offset 2: no code page 932 character here"},
       {"setup.dat", badTrailer, kExitDamaged, "SETUPVER,12\nA,1\n",
        "setup.dat: offset 17: the trailer holds CRC-32 64636261, the bytes before it have "},

@@ -5,6 +5,7 @@
 #include "script/read_decimal.h"
 #include "tools/command_line.h"
 #include "tools/commands.h"
+#include "tools/escape_checks.h"
 #include "tools/files.h"
 #include "tools/group_entries.h"
 #include "tools/host.h"
@@ -99,6 +100,9 @@ ExitCode RunVerify(const Args& args, const CommandIo& io) {
     return kExitIo;
   }
   SetupDatContents contents = ReadSetupDat(bytes);
+  Diagnostics escapes;
+  CheckEscapes(contents.entries, &escapes);
+  for (const Diagnostic& d : escapes) contents.problems.push_back({d.where, d.text});
   PrintDatProblems(io, file, contents.problems);
   MediaFolders media;
   if (!media.Set(contents.entries, parsed.Values("--media"), &problem)) {

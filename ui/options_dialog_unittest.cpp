@@ -199,7 +199,16 @@ TEST(ValidateTargetDirTest, ChecksInOrderAndStopsAtTheFirstFailure) {
        "X:\\Games", {}, 1},
       {"drive root without backslash", plat::kDriveFixed, 1ull << 30, "X:",
        {{"X:にはインストールできません。", kInfo, plat::kIdOk}}, 0},
-      {"drive root", plat::kDriveFixed, 1ull << 30, "X:\\", {}, 1},
+      // What the system owns: a drive root, the Windows and the system
+      // folders and what lies below them, and what climbs out of a folder.
+      {"drive root", plat::kDriveFixed, 1ull << 30, "X:\\",
+       {{"X:\\にはインストールできません。", kInfo, plat::kIdOk}}, 0},
+      {"Windows", plat::kDriveFixed, 1ull << 30, "C:\\windows\\G",
+       {{"C:\\windows\\Gにはインストールできません。", kInfo, plat::kIdOk}}, 0},
+      {"system", plat::kDriveFixed, 1ull << 30, "X:\\System",
+       {{"X:\\Systemにはインストールできません。", kInfo, plat::kIdOk}}, 0},
+      {"..", plat::kDriveFixed, 1ull << 30, "X:\\G\\..",
+       {{"X:\\G\\..にはインストールできません。", kInfo, plat::kIdOk}}, 0},
       {"CD-ROM", plat::kDriveCdrom, 1ull << 30, "X:\\Games",
        {{"X:\\Gamesにはインストールできません。", kInfo, plat::kIdOk}}, 0},
       {"network drive, yes", plat::kDriveRemote, 1ull << 30, "X:\\Games",
@@ -243,6 +252,7 @@ TEST(ValidateTargetDirTest, ChecksInOrderAndStopsAtTheFirstFailure) {
     SCOPED_TRACE(c.name);
     MachineScope m;
     m->AddDrive('X', c.driveType, "", c.freeBytes);
+    m->systemDirectory = "X:\\System";
     m->WriteFile("X:\\Games\\keep", "");
     m->WriteFile("X:\\file", "");
     CopyText(InstallContext.TargetDir, kTextSize, c.target);

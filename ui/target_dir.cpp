@@ -5,6 +5,7 @@
 
 #include "base/bounds.h"
 #include "base/install_state.h"
+#include "base/safe_paths.h"
 #include "base/cp932.h"
 #include "platform/platform.h"
 #include "removal/removal_engine.h"
@@ -43,6 +44,21 @@ int Tell(plat::Window dialog, const char* format, unsigned style) {
 bool IsDriveRoot(const char* path) {
   size_t n = strlen(path);
   return (n == 2 || (n == 3 && path[2] == '\\')) && StartsWithDriveLetter(path);
+}
+
+// A drive root, the Windows folder, the system folder and what lies below
+// them hold what the system owns: an install there would overwrite it, and
+// its rollback or uninstall remove it. So does a path that does not say
+// plainly where it leads.
+bool HoldsWhatTheSystemOwns(const char* target) {
+  if (PathProblem(target, kPlainPath)) return true;
+  char folder[kPathSize];
+  if (plat::WindowsDirectory(folder, sizeof folder) > 0 &&
+      IsPathWithin(target, folder)) {
+    return true;
+  }
+  return plat::SystemDirectory(folder, sizeof folder) > 0 &&
+         IsPathWithin(target, folder);
 }
 
 }  // namespace
@@ -87,7 +103,8 @@ void RecomputeTargetDir() {
 
 int ValidateTargetDir(plat::Window dialog) {
   const char* target = InstallContext.TargetDir;
-  if (!StartsWithDriveLetter(target) || target[2] != '\\') {
+  if (!StartsWithDriveLetter(target) || target[2] != '\\' ||
+      HoldsWhatTheSystemOwns(target)) {
     if (strcmp(target, kTooDeep) == 0) {
       plat::ShowMessage(dialog, kTooDeep, kSetupCaption, plat::kMbIconInformation);
     } else {

@@ -246,6 +246,7 @@ class SimMachine {
   plat::VersionInfo version{6, 1, 2};
   std::map<int, std::string> shellFolders;  // by CSIDL
   std::string windowsDirectory = "C:\\WINDOWS";
+  std::string systemDirectory = "C:\\WINDOWS\\system32";
   // Files handed to the delayed delete of the NT family, in order.
   std::vector<std::string> rebootRemovals;
   // Mutex names that exist (held by this process or by others).

@@ -169,6 +169,12 @@ size_t WindowsDirectory(char* buffer, size_t size) {
   return strlen(buffer);
 }
 
+size_t SystemDirectory(char* buffer, size_t size) {
+  if (M().systemDirectory.empty()) return 0;
+  CopyOut(buffer, size, M().systemDirectory);
+  return strlen(buffer);
+}
+
 int BrowseFolder(Window owner, const char* title, char* buffer) {
   std::string path;
   if (!M().user.AskFolder(owner, title ? title : "", &path)) return 0;

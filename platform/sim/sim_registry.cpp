@@ -71,9 +71,11 @@ int RegistryOpen(RegKey parent, const char* subkey, unsigned, RegKey* key) {
   return 0;
 }
 
-int RegistryCreate(RegKey parent, const char* subkey, RegKey* key) {
+int RegistryCreate(RegKey parent, const char* subkey, RegKey* key,
+                   bool* created) {
   if (M().ShouldFail(Fault::kRegistryCreate, Join(parent, subkey))) return -1;
   if (!KeyExists(Key(parent)->path)) return -1;
+  if (created) *created = !KeyExists(Join(parent, subkey));
   std::string path = Key(parent)->path;
   // Every missing level below the parent comes into being. Names are
   // code page 932 text: ソ (83 5C) ends no level.

@@ -56,4 +56,11 @@ size_t WindowsDirectory(char* buffer, size_t size) {
   return CopyText(buffer, size, path);
 }
 
+size_t SystemDirectory(char* buffer, size_t size) {
+  char path[MAX_PATH];
+  UINT n = GetSystemDirectoryA(path, sizeof path);
+  if (n == 0 || n >= sizeof path) return 0;
+  return CopyText(buffer, size, path);
+}
+
 }  // namespace plat

@@ -33,14 +33,17 @@ int RegistryOpen(RegKey parent, const char* subkey, unsigned access,
   return 0;
 }
 
-int RegistryCreate(RegKey parent, const char* subkey, RegKey* key) {
-  HKEY created = nullptr;
+int RegistryCreate(RegKey parent, const char* subkey, RegKey* key,
+                   bool* created) {
+  HKEY opened = nullptr;
   char emptyClass[] = "";
+  DWORD disposition = 0;
   if (RegCreateKeyExA(AsHkey(parent), subkey, 0, emptyClass, 0, KEY_ALL_ACCESS,
-                      nullptr, &created, nullptr) != ERROR_SUCCESS) {
+                      nullptr, &opened, &disposition) != ERROR_SUCCESS) {
     return -1;
   }
-  *key = created;
+  *key = opened;
+  if (created) *created = disposition == REG_CREATED_NEW_KEY;
   return 0;
 }
 

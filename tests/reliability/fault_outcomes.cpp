@@ -17,9 +17,6 @@ const char kMediaDetail[] = "(メディア読み込み中)\r\n";
 const char kWriteDetail[] = "(書き込み中)\r\n";
 const char kRegistryDetail[] = "(レジストリ登録中)";
 const char kScript[] = "C:\\Setup\\setup.dat";
-// The earlier log's record that names what only the earlier install had.
-const char kEarlierOnlyRecord[] =
-    "FC:\\Program Files\\Torvane\\Sample\\old.dat";
 
 std::string Quoted(const std::string& path, const char* text) {
   return "\"" + path + "\"" + text;
@@ -51,11 +48,19 @@ Outcome Installed(std::vector<std::string> deviations = {}) {
   return outcome;
 }
 
-// The earlier log, or part of it, was not read: the new log replaces it.
-Outcome EarlierLogLost(Scenario scenario, bool earlierItemsUnlogged) {
+// The earlier log could not be examined: taken for missing, the new log
+// replaces it.
+Outcome EarlierLogLost(Scenario scenario) {
   if (scenario == Scenario::kNewFolder) return Installed();
   Outcome outcome = Installed({"~ " + std::string(kTargetLog)});
-  outcome.earlierItemsUnlogged = earlierItemsUnlogged;
+  outcome.earlierItemsUnlogged = true;
+  return outcome;
+}
+
+// The earlier log is there but cannot be read whole: nothing is copied.
+Outcome EarlierLogUnread() {
+  Outcome outcome = WriteFailed(Quoted(kTargetLog, "に書き込めません。"));
+  outcome.earlierLogKept = true;
   return outcome;
 }
 
@@ -92,7 +97,7 @@ Outcome StatusFails(const std::vector<Operation>& trace, size_t i,
   const Operation& op = trace[i];
   std::set<std::string> existing = ExistingAt(trace, i, before);
   if (!existing.count(op.subject)) return Installed();
-  if (op.subject == kTargetLog) return EarlierLogLost(scenario, true);
+  if (op.subject == kTargetLog) return EarlierLogLost(scenario);
   if (op.dialog == IDD_INSTALL_OPTIONS) {
     if (op.subject != kTargetDir) {
       // A level of the target taken for missing cannot be made.
@@ -130,7 +135,6 @@ Outcome StatusFails(const std::vector<Operation>& trace, size_t i,
 // A heap block is refused: what the block was for is told by its
 // neighbours.
 Outcome AllocationFails(const std::vector<Operation>& trace, size_t i,
-                        Scenario scenario,
                         const std::vector<std::string>& earlierRecords) {
   const Operation& op = trace[i];
   if (op.dialog == 0) return Ends(Ending::kNoScript);
@@ -142,17 +146,14 @@ Outcome AllocationFails(const std::vector<Operation>& trace, size_t i,
     return WriteFailed(Quoted(previous.subject, "を作成できません。"));
   }
   if (previous.fault == Fault::kFileStatus && previous.subject == kTargetLog) {
-    return EarlierLogLost(scenario, true);  // the whole earlier log
+    return EarlierLogUnread();  // the whole earlier log
   }
   // The records of the earlier log, one block each, in file order.
   size_t first = i;
   while (first > 0 && trace[first - 1].fault == Fault::kAllocate) --first;
   if (first > 0 && trace[first - 1].fault == Fault::kFileRead &&
-      trace[first - 1].subject == kTargetLog) {
-    size_t record = i - first;
-    return EarlierLogLost(scenario,
-                          record < earlierRecords.size() &&
-                              earlierRecords[record] == kEarlierOnlyRecord);
+      trace[first - 1].subject == kTargetLog && i - first < earlierRecords.size()) {
+    return EarlierLogUnread();
   }
   if (previous.fault == Fault::kFileOpen) {
     return WriteFailed(Quoted(previous.subject, "に書き込めません。"));
@@ -160,7 +161,8 @@ Outcome AllocationFails(const std::vector<Operation>& trace, size_t i,
   if (previous.fault == Fault::kShortcutSave) {
     return WriteFailed(Quoted(previous.subject, "を作成できません。"));
   }
-  if (Is(trace, i + 1, Fault::kRegistryCreate)) {
+  // A key is recorded once it is made.
+  if (previous.fault == Fault::kRegistryCreate) {
     return Failed(kRegistryDetail, "");
   }
   // The save stage's records come before the log file is made.
@@ -221,12 +223,12 @@ Outcome ExpectedOutcome(const std::vector<Operation>& trace, size_t i,
       // Examined as empty, read as empty: no version, a damaged script.
       return Ends(Ending::kScriptRefused, "setup.datが正しくありません。");
     case Fault::kAllocate:
-      return AllocationFails(trace, i, scenario, EarlierLogRecords(scenario));
+      return AllocationFails(trace, i, EarlierLogRecords(scenario));
     case Fault::kFileOpen:
       if (subject == kScript) return Ends(Ending::kNoScript);
       if (subject == kTargetLog) {
         return op.detail == "read"
-                   ? EarlierLogLost(scenario, true)
+                   ? EarlierLogUnread()
                    : WriteFailed(Quoted(subject, "を作成できません。"));
       }
       return op.detail == "read"
@@ -235,7 +237,7 @@ Outcome ExpectedOutcome(const std::vector<Operation>& trace, size_t i,
     case Fault::kFileStatus:
       return StatusFails(trace, i, scenario, before);
     case Fault::kFileRead:
-      if (subject == kTargetLog) return EarlierLogLost(scenario, true);
+      if (subject == kTargetLog) return EarlierLogUnread();
       return ReadFailed(Quoted(subject, "の読み込み中。"));
     case Fault::kFileWrite:
       return WriteFailed(Quoted(subject, subject == kTargetLog
@@ -255,6 +257,8 @@ Outcome ExpectedOutcome(const std::vector<Operation>& trace, size_t i,
       return WriteFailed(Quoted(subject, "を作成できません。"));
     case Fault::kVersion:
       // Taken for an old system, the folders come out the same.
+    case Fault::kWindowsDirectory:
+      // Unknown, it refuses no target and no save data of this install.
       return Installed();
     case Fault::kFreeSpace:
       return Ends(Ending::kOptionsRefused,

@@ -32,8 +32,11 @@ struct Outcome {
   // The options dialog asks to create a target it could not examine.
   bool asksToCreateTarget = false;
   // kInstalled: the earlier install's own items are named by no log any
-  // more (its log could not be read and is replaced).
+  // more (its log could not be examined and is replaced).
   bool earlierItemsUnlogged = false;
+  // kFailed: the earlier log could not be read; it was not merged, so the
+  // rollback leaves the earlier install.
+  bool earlierLogKept = false;
   // kInstalled: snapshot lines by which the machine differs from a clean
   // install ("- name", "~ name").
   std::vector<std::string> deviations;

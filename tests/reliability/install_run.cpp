@@ -125,10 +125,12 @@ MachineSnapshot WithoutRunTimes(MachineSnapshot snapshot,
 
 // What a rollback, or the removal of everything a log names, is to leave.
 void ExpectRolledBack(const MachineSnapshot& before, const MachineSnapshot& now,
-                      Scenario scenario, bool earlierItemsUnlogged) {
-  std::vector<std::string> removed = EarlierInstallRemovals(scenario);
-  if (earlierItemsUnlogged)
-    removed = Without(removed, EarlierOnlyItems(scenario));
+                      Scenario scenario, bool earlierItemsUnlogged,
+                      bool earlierLogKept = false) {
+  std::vector<std::string> removed =
+      earlierLogKept         ? std::vector<std::string>()
+      : earlierItemsUnlogged ? UnloggedEarlierRemovals(scenario)
+                             : EarlierInstallRemovals(scenario);
   EXPECT_EQ(removed, Without(SnapshotDifferences(before, now),
                              AllowedLeftovers(scenario)));
 }
@@ -190,7 +192,9 @@ void RunAndCheck(Scenario scenario, const CleanRun& clean,
   int shown = static_cast<int>(m->user.messages.size());
   switch (expected.ending) {
     case Ending::kFailed:
-      EXPECT_EQ(shown, messagesAtRollback) << "failure message, then rollback";
+      // A rollback of an empty log has no step to pump at.
+      EXPECT_EQ(expected.earlierLogKept ? -1 : shown, messagesAtRollback)
+          << "failure message, then rollback";
       break;
     case Ending::kCancelled:
       EXPECT_EQ(shown - 1, messagesAtRollback) << "rollback, then the message";
@@ -204,7 +208,8 @@ void RunAndCheck(Scenario scenario, const CleanRun& clean,
   switch (expected.ending) {
     case Ending::kFailed:
     case Ending::kCancelled:
-      ExpectRolledBack(clean.before, after, scenario, false);
+      ExpectRolledBack(clean.before, after, scenario, false,
+                       expected.earlierLogKept);
       break;
     case Ending::kInstalled: {
       std::vector<std::string> deviations = expected.deviations;

@@ -171,9 +171,13 @@ std::vector<std::string> EarlierInstallRemovals(Scenario scenario) {
           "- " + key + " [Version]"};
 }
 
-std::vector<std::string> EarlierOnlyItems(Scenario scenario) {
+std::vector<std::string> UnloggedEarlierRemovals(Scenario scenario) {
   if (scenario == Scenario::kNewFolder) return {};
-  return {"- " + std::string(kTargetDir) + "\\old.dat"};
+  // The key was there, so this install did not record it: it stays, with
+  // the value this install wrote into it; old.dat stays too.
+  const std::string t = kTargetDir;
+  return {"- " + t + "\\game.exe", "- " + t + "\\uinst.dat", "- " + t + "\\uinst.exe",
+          "~ HKEY_LOCAL_MACHINE\\Software\\Torvane\\Sample [Version]"};
 }
 
 std::vector<std::string> AllowedLeftovers(Scenario scenario) {

@@ -38,9 +38,9 @@ std::vector<std::string> EarlierLogRecords(Scenario scenario);
 // logged files and registry key, since its log is loaded into the one the
 // rollback walks. Snapshot names; empty for kNewFolder.
 std::vector<std::string> EarlierInstallRemovals(Scenario scenario);
-// The earlier install's items that only its own log names (its newer log
-// names the others again).
-std::vector<std::string> EarlierOnlyItems(Scenario scenario);
+// The same when the earlier log was replaced unread: what only it named
+// stays (its newer log names the rest again).
+std::vector<std::string> UnloggedEarlierRemovals(Scenario scenario);
 
 // What a rollback or an uninstall of this install leaves behind by design,
 // as snapshot additions ("+ name"): registry keys that the system made

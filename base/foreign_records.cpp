@@ -1,0 +1,179 @@
+#include "base/foreign_records.h"
+
+#include <cstring>
+
+#include "base/bounds.h"
+#include "base/cp932.h"
+#include "base/safe_paths.h"
+
+namespace {
+
+// The roots the removal acts on, as it matches them: exact case, with
+// their backslash. Below HKEY_USERS the first name is the hive.
+const char kCurrentUser[] = "HKEY_CURRENT_USER\\";
+const char kLocalMachine[] = "HKEY_LOCAL_MACHINE\\";
+const char kUsers[] = "HKEY_USERS\\";
+// A user's classes, mounted as a hive of its own, hold what
+// Software\Classes shows; a 32-bit program's view of Software lies below
+// Wow6432Node.
+const char kClassesHiveSuffix[] = "_Classes";
+const char kClasses[] = "Software\\Classes\\";
+const char kWow64[] = "Software\\Wow6432Node\\";
+const char kSoftware[] = "Software\\";
+
+// Keys every Windows has, below any hive. A record of one of them, of a key
+// below one, or of a key above one is foreign.
+const char* const kSystemKeys[] = {
+    "SYSTEM",  // services, Session Manager, every control set
+    "Software\\Policies",
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Run",
+    "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce",
+    "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnceEx",
+    "Software\\Microsoft\\Windows\\CurrentVersion\\RunServices",
+    "Software\\Microsoft\\Windows\\CurrentVersion\\RunServicesOnce",
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Policies",
+    "Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon",
+    "Software\\Classes\\exefile\\shell\\open\\command",
+    "Software\\Classes\\batfile\\shell\\open\\command",
+    "Software\\Classes\\comfile\\shell\\open\\command",
+    "Software\\Classes\\cmdfile\\shell\\open\\command",
+};
+
+const char kOutsideFile[] =
+    "outside the log's folder, the start menu and the desktop";
+const char kOutsideFolder[] =
+    "neither in nor above the log's folder, the start menu and the "
+    "save-data folders";
+const char kOutsideSaveData[] =
+    "outside the log's folder and the save-data folders";
+const char kInWindows[] = "inside the Windows folder";
+const char kWildcards[] = "a wildcard in a file or folder record";
+
+bool StartsWith(const char* text, const char* prefix) {
+  return strncmp(text, prefix, strlen(prefix)) == 0;
+}
+
+// The first backslash of `text`, by character: a name such as ソフト or
+// ゲーム表 ends in a 0x5C second byte. nullptr when there is none.
+const char* FindBackslash(const char* text) {
+  for (; *text; text = NextChar(text)) {
+    if (*text == '\\') return text;
+  }
+  return nullptr;
+}
+
+// True when one of the names of `rest` is empty: two backslashes in a row,
+// or one at its end.
+bool HasEmptyName(const char* rest) {
+  for (const char* cut = FindBackslash(rest); cut; cut = FindBackslash(cut + 1)) {
+    if (cut[1] == '\0' || cut[1] == '\\') return true;
+  }
+  return false;
+}
+
+bool InWindows(const char* path, const LogRoots& r) {
+  return IsPathWithin(path, r.windows) || IsPathWithin(path, r.system);
+}
+
+const char* FileReason(const char* path, const LogRoots& r) {
+  if (strpbrk(path, "*?")) return kWildcards;
+  if (const char* why = PathProblem(path, kPlainPath)) return why;
+  // The start menu and the desktop of the Windows 95 family lie inside
+  // the Windows folder.
+  if (IsPathWithin(path, r.startMenu) || IsPathWithin(path, r.desktop)) {
+    return nullptr;
+  }
+  if (InWindows(path, r)) return kInWindows;
+  return IsPathWithin(path, r.logFolder) ? nullptr : kOutsideFile;
+}
+
+// `path` is `root` or lies below or above it: the directory creators
+// record the levels they make above a folder that was missing (the
+// options dialog those above the target).
+bool OnTheWay(const char* path, const char* root) {
+  return IsPathWithin(path, root) || IsPathWithin(root, path);
+}
+
+const char* FolderReason(const char* path, const LogRoots& r) {
+  if (strpbrk(path, "*?")) return kWildcards;
+  if (const char* why = PathProblem(path, kPlainPath)) return why;
+  if (IsPathWithin(path, r.startMenu)) return nullptr;
+  if (InWindows(path, r)) return kInWindows;
+  return OnTheWay(path, r.startMenu) || OnTheWay(path, r.logFolder) ||
+                 OnTheWay(path, r.savedGames) || OnTheWay(path, r.appData)
+             ? nullptr
+             : kOutsideFolder;
+}
+
+const char* SaveDataReason(const char* path, const LogRoots& r) {
+  if (const char* why = PathProblem(path, kPatternPath)) return why;
+  if (strpbrk(path, "*?")) {
+    // The folder a pattern's matches are deleted from.
+    char folder[kLogRecordSize];
+    CopyTextPart(folder, sizeof folder, path,
+                 static_cast<size_t>(FindLastBackslash(path) - path));
+    if (PathProblem(folder, kPlainPath)) return "a pattern in a drive root";
+    if (strlen(folder) + 1 < kMinPatternFolder) {
+      return "a pattern whose folder is shorter than the guard";
+    }
+  }
+  if (InWindows(path, r)) return kInWindows;
+  return IsPathWithin(path, r.logFolder) || IsPathWithin(path, r.savedGames) ||
+                 IsPathWithin(path, r.appData)
+             ? nullptr
+             : kOutsideSaveData;
+}
+
+}  // namespace
+
+const char* ForeignKeyReason(const char* key) {
+  const char* rest;
+  bool classesHive = false;
+  if (StartsWith(key, kCurrentUser)) {
+    rest = key + strlen(kCurrentUser);
+  } else if (StartsWith(key, kLocalMachine)) {
+    rest = key + strlen(kLocalMachine);
+  } else if (StartsWith(key, kUsers)) {
+    const char* hive = key + strlen(kUsers);
+    const char* end = FindBackslash(hive);
+    if (!end) return "a hive";
+    char name[kLogRecordSize];
+    size_t length = CopyTextPart(name, sizeof name, hive,
+                                 static_cast<size_t>(end - hive));
+    size_t suffix = strlen(kClassesHiveSuffix);
+    classesHive = length >= suffix &&
+                  EqualsNoCase(name + length - suffix, kClassesHiveSuffix);
+    rest = end + 1;
+  } else {
+    return nullptr;
+  }
+  if (!*rest) return "a hive";
+  if (rest[0] == '\\' || HasEmptyName(rest)) return "an empty key name";
+  if (!FindBackslash(rest)) return "a key right below a hive";
+
+  // The key as Software of the native view names it.
+  char logical[sizeof kClasses + kLogRecordSize];
+  CopyText(logical, sizeof logical, classesHive ? kClasses : "");
+  AppendText(logical, sizeof logical, rest);
+  if (StartsWithNoCase(logical, kWow64)) {
+    memmove(logical + strlen(kSoftware), logical + strlen(kWow64),
+            strlen(logical + strlen(kWow64)) + 1);
+  }
+  for (const char* system : kSystemKeys) {
+    if (NamesWithin(logical, system) || NamesWithin(system, logical)) {
+      return "a key every Windows has";
+    }
+  }
+  return nullptr;
+}
+
+const char* ForeignRecordReason(const char* record, const LogRoots& roots) {
+  const char* text = record + 1;
+  switch (record[0]) {
+    case 'F': return FileReason(text, roots);
+    case 'D': return FolderReason(text, roots);
+    case 'O': return SaveDataReason(text, roots);
+    case 'R': return ForeignKeyReason(text);
+    default: return nullptr;
+  }
+}

@@ -1,0 +1,31 @@
+// The records of an uninstall log that this installer could never have
+// written where the log lies: foreign records. The removal passes over
+// them (they count as left) and setupdat dump marks them. docs/safety.md
+// tells the roots and keys, and why.
+#ifndef BASE_FOREIGN_RECORDS_H_
+#define BASE_FOREIGN_RECORDS_H_
+
+// The folders a record may name, each a path of base/safe_paths.h or
+// empty (then nothing lies in it).
+struct LogRoots {
+  const char* logFolder;   // the folder the uinst.dat lies in
+  const char* startMenu;   // the start menu's programs folder
+  const char* desktop;
+  const char* savedGames;  // the save-data folders
+  const char* appData;
+  const char* windows;     // the Windows folder and the system folder
+  const char* system;
+};
+
+// Why `record` (its type letter, then its text) is foreign; nullptr when
+// this installer could have written it there. Only F, D, O and R records
+// are ever acted on, and only they can be foreign; an R record of a root
+// the removal does not handle is never acted on either.
+const char* ForeignRecordReason(const char* record, const LogRoots& roots);
+
+// Why the registry key (with its root, as an R record holds it) is one no
+// install of a game makes: a hive, a key right below one, or a key every
+// Windows has (or one above or below such a key). nullptr otherwise.
+const char* ForeignKeyReason(const char* key);
+
+#endif  // BASE_FOREIGN_RECORDS_H_
