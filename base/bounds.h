@@ -43,6 +43,9 @@ constexpr size_t kScriptPathSize = 256;
 // INSTTYPE0 to INSTTYPE9: INSTTYPE10 and above are ignored
 // (setup_script_unittest).
 constexpr int kMaxInstallTypes = 10;
+// The options dialog's type buttons: types 0 to 3 are offered, types 4 to
+// 9 of a script never are (options_dialog_unittest).
+constexpr int kOfferedTypes = 4;
 // MEDIA0 to MEDIA9: MEDIA10 and above are ignored (setup_script_unittest).
 constexpr int kMaxMedia = 10;
 // A type's GROUPS, NAME and DESCRIPTION field: cut at a whole character

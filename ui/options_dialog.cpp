@@ -9,9 +9,7 @@
 
 namespace {
 
-// The four type buttons, bound to install types 0 to 3; types 4 to 9 of the
-// script are never offered.
-constexpr int kOfferedTypes = 4;
+// The type buttons, bound to install types 0 to 3.
 const int kTypeButtons[kOfferedTypes] = {IDC_TYPE0, IDC_TYPE1, IDC_TYPE2,
                                          IDC_TYPE3};
 

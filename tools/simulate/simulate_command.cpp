@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int kOfferedTypes = 4;
-
 void PrintLines(FILE* out, const std::string& title, const std::vector<std::string>& lines) {
   fprintf(out, "%s:\n", title.c_str());
   if (lines.empty()) fprintf(out, "  none\n");
