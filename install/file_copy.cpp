@@ -8,6 +8,7 @@
 #include "install/install_errors.h"
 #include "install/media.h"
 #include "install/uninstall_log.h"
+#include "resources/resource_ids.h"
 #include "script/crc32.h"
 
 int CopyProgressTotal = 1;
@@ -41,7 +42,7 @@ void AdvanceCopyProgress(plat::Window window, int64_t bytes) {
     position = CopyProgressDone * kFullBar / total;
     if (position > INT_MAX) position = INT_MAX;
   }
-  plat::SetProgressPosition(window, kCopyProgressBar,
+  plat::SetProgressPosition(window, IDC_PROGRESS,
                             static_cast<int>(position));
 }
 

@@ -35,11 +35,6 @@ enum CopyMode {
   Append = 2,   // appended to an existing file; counted and pumped
 };
 
-// Controls of the progress dialog (IDC_PROGRESS and IDC_CURRENT_FILE of the
-// resources, which this layer does not include).
-constexpr int kCopyProgressBar = 1000;
-constexpr int kCopyCurrentFile = 1009;
-
 // The selected install type's total in KiB, at least 1.
 extern int CopyProgressTotal;
 // KiB copied so far; kNothingCounted while uinst.exe is copied.

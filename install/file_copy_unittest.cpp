@@ -13,9 +13,6 @@
 #include "resources/resource_ids.h"
 #include "tests/support/machine_scope.h"
 
-static_assert(kCopyProgressBar == IDC_PROGRESS, "progress bar of dialog 101");
-static_assert(kCopyCurrentFile == IDC_CURRENT_FILE, "file text of dialog 101");
-
 namespace {
 
 const char kSource[] = "C:\\s.bin";

@@ -9,6 +9,7 @@
 #include "install/install_errors.h"
 #include "install/media.h"
 #include "install/paths.h"
+#include "resources/resource_ids.h"
 #include "script/expand.h"
 #include "script/install_types.h"
 #include "script/setup_script.h"
@@ -86,7 +87,7 @@ int CopyFileEntry(plat::Window window, const GroupEntry& entry,
       CreateParentDirectories(destination) != 0) {
     return DirectoryFailed();
   }
-  plat::SetItemText(window, kCopyCurrentFile, destination);
+  plat::SetItemText(window, IDC_CURRENT_FILE, destination);
   if (CopyFileChecked(sourcePath, destination, window,
                       append ? Append : NewFile, entry.checksum) != 0) {
     InstallStatus = kStatusFailed;

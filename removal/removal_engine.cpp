@@ -11,11 +11,10 @@
 #include "install/paths.h"
 #include "install/uninstall_log.h"
 #include "platform/platform.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
-// The progress bar of the uninstall dialog.
-constexpr int kProgressControl = 1000;
 // A pattern's folder, backslash included, must be kMinPatternFolder long,
 // so that no pattern reaches into a drive root or a short top-level folder.
 constexpr int kPercent = 100;
@@ -225,7 +224,7 @@ void SetRemovalProgress(plat::Window window, int done, int total) {
   if (!window || total == 0) return;
   // Wide enough that no step count overflows; the position is the same.
   int64_t position = static_cast<int64_t>(done) * kPercent / total;
-  plat::SetProgressPosition(window, kProgressControl,
+  plat::SetProgressPosition(window, IDC_PROGRESS,
                             static_cast<int>(position));
 }
 
