@@ -54,5 +54,5 @@ int SetupMain(const char* commandLine) {
 
   ParseCommandLine(commandLine ? commandLine : "");
 
-  return uninstaller ? RunUninstallMode() : RunSetupMode();
+  return static_cast<int>(uninstaller ? RunUninstallMode() : RunSetupMode());
 }

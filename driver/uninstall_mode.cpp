@@ -45,21 +45,21 @@ bool GameIsRunning() {
 
 }  // namespace
 
-int RunUninstallMode() {
+SetupExit RunUninstallMode() {
   InstallContextRecord& c = InstallContext;
 
   // The copy empties the folder this program lies in.
   if (!UninstallCopy) {
     if (HandOverToTempCopy(kUninstallCopyName, kUninstallCopyArguments) == 0) {
-      return kExitNormal;
+      return SetupExit::kNormal;
     }
-    if (!MayGoOnInPlace()) return kExitNormal;
+    if (!MayGoOnInPlace()) return SetupExit::kNormal;
   }
 
   if (LoadUninstallLog(c.SourceDir) != 0) {
     UninstallMessage("アンインストール情報が見つかりません。",
                      plat::kMbIconInformation);
-    return kExitNormal;
+    return SetupExit::kNormal;
   }
   // What the log may name: the tree of the folder it lies in, the start
   // menu, the desktop and the save-data folders; the removal passes over
@@ -73,14 +73,14 @@ int RunUninstallMode() {
   if (GameIsRunning()) {
     UninstallMessage("本体プログラムが実行中です。アンインストールできません。",
                      plat::kMbIconInformation);
-    return kExitNormal;
+    return SetupExit::kNormal;
   }
 
   // Only "はい" answers the question: a dialog that could not be shown
   // removes nothing.
   InstallStatus = kStatusCancelled;
   plat::RunModalDialog(IDD_UNINSTALL_CONFIRM, nullptr, &UninstallConfirmProc);
-  if (InstallStatus != kStatusOk) return kExitNormal;
+  if (InstallStatus != kStatusOk) return SetupExit::kNormal;
 
   plat::Window progress = plat::CreateModelessDialog(
       IDD_UNINSTALL_PROGRESS, nullptr, &UninstallProgressProc);
@@ -98,5 +98,5 @@ int RunUninstallMode() {
                                "削除できなかったファイルがあります。"
                              : "アンインストールが終了しました。",
                    plat::kMbIconInformation);
-  return kExitNormal;
+  return SetupExit::kNormal;
 }
