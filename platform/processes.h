@@ -20,10 +20,13 @@ int ChangeDirectory(const char* path);
 // Returns 1 when it is set, 0 when it is not.
 int ReadEnvironment(const char* name, char* buffer, size_t size);
 
+// The platform ids of VersionInfo.
+constexpr unsigned kPlatformWindows9x = 1;  // Windows 95, 98 and Me
+constexpr unsigned kPlatformNt = 2;
 struct VersionInfo {
   unsigned major;
   unsigned minor;
-  unsigned platformId;  // 1: Windows 95 family, 2: NT family
+  unsigned platformId;  // kPlatformWindows9x, kPlatformNt or another
 };
 // 0 on success, -1 on failure.
 int QueryVersion(VersionInfo* info);

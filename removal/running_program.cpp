@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr unsigned kWindows9x = 1;
-constexpr unsigned kWindowsNt = 2;
 constexpr unsigned kNt4 = 4;
 constexpr unsigned kNt5 = 5;
 // PROCESS_QUERY_INFORMATION | PROCESS_VM_READ
@@ -177,13 +175,13 @@ int MatchTarget(uint32_t, uint32_t, const char* exeName, void*) {
 int EnumerateProcesses(ProcessVisitor visitor, void* userData) {
   plat::VersionInfo version;
   if (plat::QueryVersion(&version) != 0) return 0;
-  if (version.platformId == kWindowsNt && version.major == kNt4) {
+  if (version.platformId == plat::kPlatformNt && version.major == kNt4) {
     WalkPsapi(visitor, userData);
     return 1;
   }
-  if (version.platformId == kWindows9x ||
-      (version.platformId == kWindowsNt && version.major >= kNt5)) {
-    return WalkToolhelp(version.platformId == kWindowsNt, visitor, userData);
+  if (version.platformId == plat::kPlatformWindows9x ||
+      (version.platformId == plat::kPlatformNt && version.major >= kNt5)) {
+    return WalkToolhelp(version.platformId == plat::kPlatformNt, visitor, userData);
   }
   return 0;
 }

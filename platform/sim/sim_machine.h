@@ -243,7 +243,7 @@ class SimMachine {
   std::string programPath = "C:\\setup\\setup.exe";
   std::string currentDirectory = "C:\\";
   std::map<std::string, std::string> environment;
-  plat::VersionInfo version{6, 1, 2};
+  plat::VersionInfo version{6, 1, plat::kPlatformNt};
   std::map<int, std::string> shellFolders;  // by CSIDL
   std::string windowsDirectory = "C:\\WINDOWS";
   std::string systemDirectory = "C:\\WINDOWS\\system32";

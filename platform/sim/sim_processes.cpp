@@ -110,8 +110,9 @@ int CallProcessEntry(LibraryFunctionAddress function, Handle snapshot,
   if (object->next >= object->snapshot.size()) return 0;
   const SimProcess& process = object->snapshot[object->next++];
   entry->processId = process.id;
+  const bool fullPath = M().version.platformId == kPlatformWindows9x;
   CopyText(entry->exeName, sizeof entry->exeName,
-           ReportedName(process.name, M().version.platformId == 1).c_str());
+           ReportedName(process.name, fullPath).c_str());
   return 1;
 }
 
