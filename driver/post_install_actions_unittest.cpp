@@ -90,7 +90,7 @@ TEST(PostInstallActionsTest, ProgramsAndTheDocumentAfterASuccessfulInstall) {
     m->currentDirectory = "C:\\setup";
     DesktopUserLaunch = c.desktopUserLaunch;
     CallerLaunch = c.callerLaunch;
-    if (!c.tokenStart) m->missingFunctions.insert("CreateProcessWithTokenW");
+    if (!c.tokenStart) m->absentSources.insert(plat::Source::kTokenStart);
     if (c.answer) {
       m->user.Expect(sim::Message{kQuestion, "インストール", plat::kMbYesNo, nullptr})
           .Answer(c.answer);

@@ -43,8 +43,12 @@ TEST(DesktopUserTest, EachFailedStageStopsTheInstallWithItsName) {
       {"シェル情報の取得", false, [](SimMachine& m) { m.FailNth(Fault::kProcessToken, 1); }, 0},
       {"シェル情報の複製", false, [](SimMachine& m) { m.FailNth(Fault::kTokenDuplicate, 1); }, 0},
       {"フォルダの確認", false,
-       [](SimMachine& m) { m.missingFunctions.insert("SHGetKnownFolderPath"); }, 1},
-      {"フォルダの確認", false, [](SimMachine& m) { m.missingLibraries.insert("shell32.dll"); }, 0},
+       [](SimMachine& m) { m.absentSources = {plat::Source::kKnownFolders}; }, 1},
+      {"フォルダの確認", false,  // shell32 missing
+       [](SimMachine& m) {
+         m.absentSources = {plat::Source::kKnownFolders, plat::Source::kAdminTest};
+       },
+       0},
       {"ゲームフォルダの取得", false, [](SimMachine& m) { m.FailNth(Fault::kKnownFolder, 1); }, 1},
       {"デスクトップフォルダの取得", false,
        [](SimMachine& m) { m.FailNth(Fault::kKnownFolder, 2); }, 1},
@@ -76,7 +80,6 @@ TEST(DesktopUserTest, EachFailedStageStopsTheInstallWithItsName) {
     EXPECT_STREQ("", InstallContext.UserHive);
     EXPECT_EQ(c.desktopUserLaunch, DesktopUserLaunch);
     EXPECT_TRUE(m->securityObjects.empty());
-    EXPECT_EQ(0, m->loadedLibraries);
     EXPECT_EQ(0, m->openKeys);
   }
 }
@@ -126,7 +129,7 @@ TEST(DesktopUserTest, OnlyAnAdministratorStartsTheGameAsTheDesktopUser) {
   for (const auto& c : cases) {
     MachineScope m;
     Prepare(m.machine(), false);
-    if (!c.exported) m->missingFunctions.insert("IsUserAnAdmin");
+    if (!c.exported) m->absentSources.insert(plat::Source::kAdminTest);
     m->runningAsAdministrator = c.administrator;
     EXPECT_EQ(0, RunStartChecks());
     EXPECT_EQ(c.launch, DesktopUserLaunch);
@@ -165,7 +168,8 @@ TEST(DesktopUserTest, TheGameStartsUnderTheShellsTokenOrNotAtAll) {
     void (*arrange)(SimMachine&);
   } cases[] = {
       {"started", [](SimMachine&) {}},
-      {"no CreateProcessWithTokenW", [](SimMachine& m) { m.missingFunctions.insert("CreateProcessWithTokenW"); }},
+      {"no CreateProcessWithTokenW",
+       [](SimMachine& m) { m.absentSources.insert(plat::Source::kTokenStart); }},
       {"no shell window", [](SimMachine& m) { m.desktopAccount = -1; }},
       {"shell process", [](SimMachine& m) { m.FailNth(Fault::kShellProcess, 1); }},
       {"token", [](SimMachine& m) { m.FailNth(Fault::kProcessToken, 1); }},
@@ -183,7 +187,6 @@ TEST(DesktopUserTest, TheGameStartsUnderTheShellsTokenOrNotAtAll) {
     bool starts = &c == &cases[0];
     EXPECT_EQ(starts ? 0 : -1, LaunchAsDesktopUser("C:\\ゲーム表\\ソフト.exe"));
     EXPECT_TRUE(m->securityObjects.empty());
-    EXPECT_EQ(0, m->loadedLibraries);
     ASSERT_EQ(starts ? 1u : 0u, m->started.size());
     if (!starts) continue;
     const sim::StartedProcess& p = m->started[0];
