@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/cp932.h"
 #include "base/install_state.h"
 #include "environment/start_checks.h"
 #include "tests/support/machine_scope.h"
@@ -197,6 +198,21 @@ TEST(DesktopUserTest, TheGameStartsUnderTheShellsTokenOrNotAtAll) {
     EXPECT_EQ(kPlayerSid, p.account);
     // The player's own environment, none of this account's.
     EXPECT_EQ(m->accounts[1].environment, p.environment);
+  }
+}
+
+// A profile folder of 259 bytes is found; one byte longer matches no
+// profile and leaves the path as it was.
+TEST(DesktopUserTest, AProfileFolderAtTheBoundIsFoundAndOneBytePastIsNot) {
+  for (size_t length : {kProfileNameSize - 2, kProfileNameSize - 1}) {
+    MachineScope m;
+    const std::string folder = "C:\\Users\\" + std::string(length - 9, 'd');
+    m->AddAccount("S-1-5-21-1", folder);
+    char path[kTextSize];
+    CopyText(path, sizeof path, folder.c_str());
+    const bool found = length < kProfileNameSize - 1;
+    EXPECT_EQ(found ? 0 : -1, FindUserProfile(path, sizeof path));
+    EXPECT_EQ(found ? "S-1-5-21-1" : folder, path);
   }
 }
 
