@@ -21,9 +21,6 @@ int FilesLeft = 0;
 int DesktopUserLaunch = 0;
 int CancelQuestionOpen = 0;
 int InstallTypeCount = -1;
-char DiskSpaceText[kNameSize];
-char FreeSpaceDrive = 0;
-unsigned FreeSpaceCachedMB = 0;
 
 void ResetInstallState() {
   InstallStatus = kStatusOk;
@@ -43,7 +40,4 @@ void ResetInstallState() {
   DesktopUserLaunch = 0;
   CancelQuestionOpen = 0;
   InstallTypeCount = -1;
-  DiskSpaceText[0] = '\0';
-  FreeSpaceDrive = 0;
-  FreeSpaceCachedMB = 0;
 }

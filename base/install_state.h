@@ -65,12 +65,6 @@ extern int DesktopUserLaunch;
 extern int CancelQuestionOpen;
 // Last result of LoadSetupScript: -2 refused, -1 unreadable, n >= 0 types.
 extern int InstallTypeCount;
-// The disk-space line of the options dialog.
-extern char DiskSpaceText[kNameSize];
-// Last free-space answer: the drive letter asked (0: none yet) and its
-// megabytes free.
-extern char FreeSpaceDrive;
-extern unsigned FreeSpaceCachedMB;
 
 // Caption of every setup-mode message box and of the options dialog's
 // title suffix source: "インストール".

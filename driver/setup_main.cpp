@@ -6,6 +6,7 @@
 #include "driver/temp_copy.h"
 #include "base/cp932.h"
 #include "install/file_copy.h"
+#include "install/target_dir.h"
 #include "install/uninstall_log.h"
 #include "platform/platform.h"
 #include "script/setup_script.h"
@@ -24,6 +25,7 @@ void ResetProcessState() {
   ResetSetupScript();
   ClearUninstallLog();
   ResetCopyState();
+  ResetTargetDir();
   ResetClaimedMutexes();
   ResetTempCopyState();
 }

@@ -5,9 +5,9 @@
 #include "base/install_state.h"
 #include "base/cp932.h"
 #include "environment/desktop_user.h"
+#include "install/target_dir.h"
 #include "platform/platform.h"
 #include "script/expand.h"
-#include "ui/options_dialog.h"
 
 namespace {
 
