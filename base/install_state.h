@@ -45,10 +45,6 @@ struct InstallContextRecord {
 };
 extern InstallContextRecord InstallContext;
 
-// Flags set by the command line.
-extern int CallerLaunch;    // the line began with "--"
-extern int UninstallCopy;   // "-u": this run is the uninstaller's copy
-extern int SetupCopyMode;   // "-c": 1, "-C": 2
 // Flags of the driver and the dialogs.
 extern int OptionsAccepted;
 extern char UninstallCaption[kTextSize];
@@ -62,7 +58,6 @@ extern int DesktopShortcutState;
 extern int RemoveSaveData;
 extern int FilesLeft;
 extern int DesktopUserLaunch;
-extern int CancelQuestionOpen;
 // Last result of LoadSetupScript: -2 refused, -1 unreadable, n >= 0 types.
 extern int InstallTypeCount;
 

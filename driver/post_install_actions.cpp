@@ -2,6 +2,7 @@
 
 #include "base/cp932.h"
 #include "base/install_state.h"
+#include "driver/command_line.h"
 #include "driver/messages.h"
 #include "driver/post_install_launch.h"
 #include "driver/relaunch.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/command_line.h"
 #include "base/cp932.h"
 #include "base/install_state.h"
 #include "tests/support/machine_scope.h"

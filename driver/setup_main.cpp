@@ -2,13 +2,15 @@
 
 #include "driver/command_line.h"
 #include "base/install_state.h"
-#include "driver/run_modes.h"
+#include "driver/setup_mode.h"
+#include "driver/uninstall_mode.h"
 #include "driver/temp_copy.h"
 #include "base/cp932.h"
 #include "install/file_copy.h"
 #include "install/target_dir.h"
 #include "install/uninstall_log.h"
 #include "platform/platform.h"
+#include "ui/install_progress.h"
 #include "script/setup_script.h"
 
 namespace {
@@ -26,7 +28,8 @@ void ResetProcessState() {
   ClearUninstallLog();
   ResetCopyState();
   ResetTargetDir();
-  ResetClaimedMutexes();
+  ResetCommandLineState();
+  ResetInstallProgress();
   ResetTempCopyState();
 }
 

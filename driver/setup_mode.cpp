@@ -7,7 +7,7 @@
 #include "base/install_state.h"
 #include "driver/messages.h"
 #include "driver/post_install_actions.h"
-#include "driver/run_modes.h"
+#include "driver/setup_mode.h"
 #include "driver/setup_main.h"
 #include "driver/temp_copy.h"
 #include "base/cp932.h"

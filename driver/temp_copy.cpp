@@ -99,7 +99,7 @@ int TryTempFolder(char* candidate, const char* copyName, const char* source) {
   AppendText(candidate, kTextSize, copyName);
   // A read-only or hidden copy of an earlier run is replaced.
   plat::SetNormalAttributes(candidate);
-  return CopyFileChecked(source, candidate, nullptr, Plain, nullptr) == 0 ? 0
+  return CopyFileChecked(source, candidate, nullptr, CopyMode::Plain, nullptr) == 0 ? 0
                                                                          : -1;
 }
 

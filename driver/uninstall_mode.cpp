@@ -3,8 +3,9 @@
 // has no owner.
 #include "base/cp932.h"
 #include "base/install_state.h"
+#include "driver/command_line.h"
 #include "driver/messages.h"
-#include "driver/run_modes.h"
+#include "driver/uninstall_mode.h"
 #include "driver/setup_main.h"
 #include "driver/temp_copy.h"
 #include "environment/start_checks.h"

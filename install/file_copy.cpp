@@ -59,7 +59,7 @@ int CopyFileChecked(const char* source, const char* destination,
   }
   plat::File out = plat::FileOpen(
       destination,
-      mode == Append ? plat::OpenMode::kAppend : plat::OpenMode::kCreate);
+      mode == CopyMode::Append ? plat::OpenMode::kAppend : plat::OpenMode::kCreate);
   if (!out) {
     SetError(kErrorWrite, kCannotOpenTarget, destination);
     plat::FileClose(in);
@@ -67,7 +67,7 @@ int CopyFileChecked(const char* source, const char* destination,
   }
   // Recorded before any byte arrives, so a rollback removes a partial file;
   // a file that no record names would never be removed again.
-  if (mode == NewFile && AddLogRecord("F", destination) == kLogRefused) {
+  if (mode == CopyMode::NewFile && AddLogRecord("F", destination) == kLogRefused) {
     plat::FileClose(in);
     plat::FileClose(out);
     plat::RemoveFile(destination);
@@ -99,7 +99,7 @@ int CopyFileChecked(const char* source, const char* destination,
       break;
     }
     remaining -= got;
-    if (mode != Plain) {
+    if (mode != CopyMode::Plain) {
       AdvanceCopyProgress(window, got);
       plat::PumpMessages(window);
       // A confirmed cancel: the stage notices it at its next check.

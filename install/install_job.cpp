@@ -2,7 +2,7 @@
 
 #include "base/cp932.h"
 #include "base/install_state.h"
-#include "install/file_copy.h"
+#include "install/file_groups.h"
 #include "install/install_errors.h"
 #include "install/registry_entries.h"
 #include "install/shortcuts.h"
