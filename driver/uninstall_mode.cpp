@@ -39,7 +39,7 @@ bool MayGoOnInPlace() {
 // that record nothing is checked.
 bool GameIsRunning() {
   char* name = InstallContext.SourceSubdir;
-  if (FindLogRecord("E", name) != 0) return false;
+  if (FindLogRecord(RecordKind::kProgram, name) != 0) return false;
   AppendText(name, kTextSize, ".exe");
   return IsProgramRunning(name) != 0;
 }
@@ -68,7 +68,7 @@ SetupExit RunUninstallMode() {
   CopyText(c.TargetDir, kTextSize, c.SourceDir);
   if (char* cut = FindLastBackslash(c.TargetDir)) *cut = '\0';
   FindUserFolders();
-  if (FindLogRecord("U", c.TitleText) == 0) {
+  if (FindLogRecord(RecordKind::kCaption, c.TitleText) == 0) {
     CopyText(UninstallCaption, kTextSize, c.TitleText);
   }
   if (GameIsRunning()) {

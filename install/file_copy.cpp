@@ -67,7 +67,7 @@ int CopyFileChecked(const char* source, const char* destination,
   }
   // Recorded before any byte arrives, so a rollback removes a partial file;
   // a file that no record names would never be removed again.
-  if (mode == CopyMode::NewFile && AddLogRecord("F", destination) == kLogRefused) {
+  if (mode == CopyMode::NewFile && AddLogRecord(RecordKind::kFile, destination) == kLogRefused) {
     plat::FileClose(in);
     plat::FileClose(out);
     plat::RemoveFile(destination);

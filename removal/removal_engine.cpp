@@ -5,6 +5,7 @@
 
 #include "base/bounds.h"
 #include "base/cp932.h"
+#include "base/log_record_kinds.h"
 #include "base/foreign_records.h"
 #include "base/install_state.h"
 #include "base/safe_paths.h"
@@ -105,7 +106,7 @@ void RemoveLoggedItems(plat::Window window, int showProgress) {
 
   for (int i = count - 1; i >= 0; --i) {
     const char* record = LogRecordAt(i);
-    if (record[0] != 'R') continue;
+    if (KindOf(record) != RecordKind::kKey) continue;
     if (foreign(i)) {
       FilesLeft = 1;
     } else {
@@ -116,7 +117,7 @@ void RemoveLoggedItems(plat::Window window, int showProgress) {
   for (int i = 0; i < count; ++i) g_foldedHashes[i] = FoldedHash(LogRecordAt(i));
   for (int i = count - 1; i >= 0; --i) {
     const char* record = LogRecordAt(i);
-    if (record[0] != 'F') continue;
+    if (KindOf(record) != RecordKind::kFile) continue;
     if (foreign(i)) {
       FilesLeft = 1;
     } else if (plat::RemoveFile(record + 1) != 0 && !DeletedBefore(i, record)) {
@@ -126,7 +127,7 @@ void RemoveLoggedItems(plat::Window window, int showProgress) {
   }
   for (int i = count - 1; i >= 0; --i) {
     const char* record = LogRecordAt(i);
-    if (record[0] != 'O') continue;
+    if (KindOf(record) != RecordKind::kSaveData) continue;
     // Save data is left anyway unless the player asked for its removal.
     if (!foreign(i)) {
       RemoveSaveDataItem(record + 1);
@@ -141,12 +142,12 @@ void RemoveLoggedItems(plat::Window window, int showProgress) {
   for (int i = count - 1; i >= 0; --i) {
     if (window) plat::PumpMessages(window);
     const char* record = LogRecordAt(i);
-    if (record[0] != 'D' && record[0] != 'O') continue;
+    if (KindOf(record) != RecordKind::kFolder && KindOf(record) != RecordKind::kSaveData) continue;
     if (foreign(i)) {
-      if (record[0] == 'D') FilesLeft = 1;
+      if (KindOf(record) == RecordKind::kFolder) FilesLeft = 1;
       continue;
     }
-    if (record[0] == 'D' || IsDirectoryPath(record + 1)) {
+    if (KindOf(record) == RecordKind::kFolder || IsDirectoryPath(record + 1)) {
       plat::RemoveEmptyDirectory(record + 1);
       removal.FinishStep();
     }
