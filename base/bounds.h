@@ -2,9 +2,8 @@
 //
 // A name ending in Size is a buffer's room, NUL included; one ending in Max
 // is the longest text it takes, NUL excluded. Each comment says what meets
-// an input past the bound and which test pins it; tests/support/
-// bounds_unittest.cpp pins the rest. The platform's own MAX_PATH buffers
-// are the system's and are not repeated here.
+// an input past the bound and which test pins it. The platform's own
+// MAX_PATH buffers are the system's and are not repeated here.
 #ifndef BASE_BOUNDS_H_
 #define BASE_BOUNDS_H_
 
@@ -17,7 +16,7 @@
 // expand_unittest); a TMP or TEMP entry that does not fit is passed over
 // (temp_copy_unittest); a folder of the desktop user's that does not fit
 // fails its stage; a program path to start in place of this one that does
-// not fit is refused.
+// not fit is refused (relaunch_unittest).
 constexpr size_t kTextSize = 1024;
 // A path obtained from the system: the platform cuts it at a whole character
 // (window_helpers_unittest).
@@ -32,7 +31,7 @@ constexpr size_t kNameSize = 256;
 constexpr size_t kEnvironmentSize = 32768;
 // A profile's key name and its folder as read from the registry, 260 bytes
 // with the NUL and one byte for a value stored without: a longer folder
-// matches no profile.
+// matches no profile (desktop_user_unittest).
 constexpr size_t kProfileNameSize = 261;
 
 // --- The setup script ---
@@ -43,6 +42,9 @@ constexpr size_t kScriptPathSize = 256;
 // INSTTYPE0 to INSTTYPE9: INSTTYPE10 and above are ignored
 // (setup_script_unittest).
 constexpr int kMaxInstallTypes = 10;
+// The options dialog's type buttons: types 0 to 3 are offered, types 4 to
+// 9 of a script never are (options_dialog_unittest).
+constexpr int kOfferedTypes = 4;
 // MEDIA0 to MEDIA9: MEDIA10 and above are ignored (setup_script_unittest).
 constexpr int kMaxMedia = 10;
 // A type's GROUPS, NAME and DESCRIPTION field: cut at a whole character
@@ -86,7 +88,7 @@ constexpr size_t kMediaNameMax = 235;
 // The disc prompt: cut at a whole character.
 constexpr size_t kMediaPromptSize = 256;
 // A medium's volume label as read: cut at a whole character, so a longer
-// label is compared by its first 79 bytes.
+// label is compared by its first 79 bytes (media_unittest).
 constexpr size_t kMediaLabelSize = 80;
 // The volume name asked of the system.
 constexpr size_t kVolumeNameSize = 100;

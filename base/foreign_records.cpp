@@ -4,6 +4,7 @@
 
 #include "base/bounds.h"
 #include "base/cp932.h"
+#include "base/log_record_kinds.h"
 #include "base/safe_paths.h"
 
 namespace {
@@ -169,11 +170,11 @@ const char* ForeignKeyReason(const char* key) {
 
 const char* ForeignRecordReason(const char* record, const LogRoots& roots) {
   const char* text = record + 1;
-  switch (record[0]) {
-    case 'F': return FileReason(text, roots);
-    case 'D': return FolderReason(text, roots);
-    case 'O': return SaveDataReason(text, roots);
-    case 'R': return ForeignKeyReason(text);
+  switch (KindOf(record)) {
+    case RecordKind::kFile: return FileReason(text, roots);
+    case RecordKind::kFolder: return FolderReason(text, roots);
+    case RecordKind::kSaveData: return SaveDataReason(text, roots);
+    case RecordKind::kKey: return ForeignKeyReason(text);
     default: return nullptr;
   }
 }

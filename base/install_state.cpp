@@ -10,20 +10,13 @@ int InstallStatus = kStatusOk;
 int ErrorClass = kErrorNone;
 InstallContextRecord InstallContext;
 
-int CallerLaunch = 0;
-int UninstallCopy = 0;
-int SetupCopyMode = 0;
 int OptionsAccepted = 0;
 char UninstallCaption[kTextSize];
 int DesktopShortcutState = kDesktopShortcutWanted;
 int RemoveSaveData = 0;
 int FilesLeft = 0;
 int DesktopUserLaunch = 0;
-int CancelQuestionOpen = 0;
 int InstallTypeCount = -1;
-char DiskSpaceText[kNameSize];
-char FreeSpaceDrive = 0;
-unsigned FreeSpaceCachedMB = 0;
 
 void ResetInstallState() {
   InstallStatus = kStatusOk;
@@ -32,18 +25,11 @@ void ResetInstallState() {
   // "?" until the desktop user's application-data folder is known; a save
   // path that expands to something beginning with it is skipped.
   CopyText(InstallContext.AppDataDir, kTextSize, "?");
-  CallerLaunch = 0;
-  UninstallCopy = 0;
-  SetupCopyMode = 0;
   OptionsAccepted = 0;
   CopyText(UninstallCaption, kTextSize, "torvane　アンインストール");
   DesktopShortcutState = kDesktopShortcutWanted;
   RemoveSaveData = 0;
   FilesLeft = 0;
   DesktopUserLaunch = 0;
-  CancelQuestionOpen = 0;
   InstallTypeCount = -1;
-  DiskSpaceText[0] = '\0';
-  FreeSpaceDrive = 0;
-  FreeSpaceCachedMB = 0;
 }

@@ -45,10 +45,6 @@ struct InstallContextRecord {
 };
 extern InstallContextRecord InstallContext;
 
-// Flags set by the command line.
-extern int CallerLaunch;    // the line began with "--"
-extern int UninstallCopy;   // "-u": this run is the uninstaller's copy
-extern int SetupCopyMode;   // "-c": 1, "-C": 2
 // Flags of the driver and the dialogs.
 extern int OptionsAccepted;
 extern char UninstallCaption[kTextSize];
@@ -62,15 +58,8 @@ extern int DesktopShortcutState;
 extern int RemoveSaveData;
 extern int FilesLeft;
 extern int DesktopUserLaunch;
-extern int CancelQuestionOpen;
 // Last result of LoadSetupScript: -2 refused, -1 unreadable, n >= 0 types.
 extern int InstallTypeCount;
-// The disk-space line of the options dialog.
-extern char DiskSpaceText[kNameSize];
-// Last free-space answer: the drive letter asked (0: none yet) and its
-// megabytes free.
-extern char FreeSpaceDrive;
-extern unsigned FreeSpaceCachedMB;
 
 // Caption of every setup-mode message box and of the options dialog's
 // title suffix source: "インストール".

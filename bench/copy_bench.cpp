@@ -1,5 +1,5 @@
 // The copy stage against cp on the same files, page cache warm:
-//   copy_vs_cp        CopyFileChecked (NewFile, checksum) of a 1 GiB file
+//   copy_vs_cp        CopyFileChecked (a new file, checksum) of a 1 GiB file
 //                     over cp of it
 //   copy_small_vs_cp  CopyFileGroups of 10,000 files of 4 KiB over cp -r of
 //                     the same tree
@@ -12,6 +12,7 @@
 #include "base/install_state.h"
 #include "bench/bench_support.h"
 #include "install/file_copy.h"
+#include "install/file_groups.h"
 #include "install/uninstall_log.h"
 #include "script/crc32.h"
 #include "tests/support/machine_scope.h"
@@ -46,7 +47,7 @@ double LargeCopy(sim::SimMachine& m) {
   // One cp first, so that both sides read from a warm page cache.
   Shell("cp " + Quoted(host) + " " + Quoted(target));
   double ours = BestSeconds(3, [&] { remove(target.c_str()); }, [&] {
-    if (CopyFileChecked("C:\\big.bin", "C:\\copy.bin", nullptr, NewFile,
+    if (CopyFileChecked("C:\\big.bin", "C:\\copy.bin", nullptr, CopyMode::NewFile,
                         checksum.c_str()) != 0) {
       fprintf(stderr, "copy_bench: the copy failed: %s\n", InstallContext.ErrorText);
     }

@@ -30,7 +30,7 @@ int main() {
                             [] { LoadUninstallLog("C:\\Game\\uinst.dat"); });
   if (LogRecordCount() != kMaxLogRecords) return 1;
   double add = BestSeconds(5, clear, [&] {
-    for (const std::string& path : paths) AddLogRecord("F", path.c_str());
+    for (const std::string& path : paths) AddLogRecord(RecordKind::kFile, path.c_str());
   });
   if (LogRecordCount() != kMaxLogRecords) return 1;
   Figure("log_load_ms", load * 1000);

@@ -19,15 +19,15 @@ void MakeTree(sim::SimMachine& m, bool log) {
   // time their own growth.
   m.operations.clear();
   Shell("mkdir -p " + Quoted(m.HostPath("C:\\Game")));
-  if (log) AddLogRecord("D", "C:\\Game");
+  if (log) AddLogRecord(RecordKind::kFolder, "C:\\Game");
   for (int d = 0; d < kFolders; ++d) {
     std::string folder = "C:\\Game\\d" + std::to_string(d);
     Shell("mkdir -p " + Quoted(m.HostPath(folder)));
-    if (log) AddLogRecord("D", folder.c_str());
+    if (log) AddLogRecord(RecordKind::kFolder, folder.c_str());
     for (int f = d; f < kFiles; f += kFolders) {
       std::string file = folder + "\\f" + std::to_string(f);
       m.WriteFile(file, "x");
-      if (log) AddLogRecord("F", file.c_str());
+      if (log) AddLogRecord(RecordKind::kFile, file.c_str());
     }
   }
 }

@@ -17,10 +17,14 @@ const char* SkipWhite(const char* p) {
 
 // CSETUP_MUTEX and the script's INST_MUTEX.
 constexpr int kMaxClaimedMutexes = 2;
-plat::Handle gClaimed[kMaxClaimedMutexes];
-int gClaimedCount = 0;
+plat::Handle g_claimed[kMaxClaimedMutexes];
+int g_claimedCount = 0;
 
 }  // namespace
+
+int CallerLaunch = 0;
+int UninstallCopy = 0;
+int SetupCopyMode = 0;
 
 void ParseCommandLine(const char* text) {
   const char* p = SkipWhite(text);
@@ -67,13 +71,18 @@ int ClaimMutex(const char* name) {
     return 0;
   }
   // Held until the process ends, or until it hands over to its copy.
-  if (gClaimedCount < kMaxClaimedMutexes) gClaimed[gClaimedCount++] = handle;
+  if (g_claimedCount < kMaxClaimedMutexes) g_claimed[g_claimedCount++] = handle;
   return 1;
 }
 
 void ReleaseClaimedMutexes() {
-  for (int i = 0; i < gClaimedCount; ++i) plat::CloseKernelHandle(gClaimed[i]);
-  gClaimedCount = 0;
+  for (int i = 0; i < g_claimedCount; ++i) plat::CloseKernelHandle(g_claimed[i]);
+  g_claimedCount = 0;
 }
 
-void ResetClaimedMutexes() { gClaimedCount = 0; }
+void ResetCommandLineState() {
+  CallerLaunch = 0;
+  UninstallCopy = 0;
+  SetupCopyMode = 0;
+  g_claimedCount = 0;
+}

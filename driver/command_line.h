@@ -10,6 +10,11 @@
 #ifndef DRIVER_COMMAND_LINE_H_
 #define DRIVER_COMMAND_LINE_H_
 
+// The flags the switch sets, for the rest of the run.
+extern int CallerLaunch;    // the line began with "--"
+extern int UninstallCopy;   // "-u": this run is the uninstaller's copy
+extern int SetupCopyMode;   // "-c": 1, "-C": 2
+
 // Reads the switch of `text` (the command line without the program's name)
 // into the flags and SourceDir. A line that does not begin with a dash sets
 // nothing. Only one switch is read; the rest of the line is ignored.
@@ -23,7 +28,8 @@ int ClaimMutex(const char* name);
 // Closes every mutex this process claimed, before it hands its run over to
 // a copy that claims them again.
 void ReleaseClaimedMutexes();
-// Forgets the claimed mutexes without closing them (a fresh process).
-void ResetClaimedMutexes();
+// Clears the flags and forgets the claimed mutexes without closing them (a
+// fresh process).
+void ResetCommandLineState();
 
 #endif  // DRIVER_COMMAND_LINE_H_

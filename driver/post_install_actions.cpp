@@ -2,6 +2,7 @@
 
 #include "base/cp932.h"
 #include "base/install_state.h"
+#include "driver/command_line.h"
 #include "driver/messages.h"
 #include "driver/post_install_launch.h"
 #include "driver/relaunch.h"
@@ -11,6 +12,10 @@
 #include "script/expand.h"
 
 namespace {
+
+// The exit codes this road returns, as ints beside kNoGameToStart.
+constexpr int kNormal = static_cast<int>(SetupExit::kNormal);
+constexpr int kCallerLaunch = static_cast<int>(SetupExit::kCallerLaunch);
 
 // The folder of `program` becomes ProgramDir and the current directory, so
 // that the program starts in its own folder. A program named without any
@@ -46,7 +51,7 @@ int RunPostInstallActions() {
   ExpandKey(value, sizeof value, "EXEC!");
   if (value[0]) {
     StartGame(value);
-    return kExitNormal;
+    return kNormal;
   }
 
   ExpandKey(value, sizeof value, "DOC");
@@ -55,12 +60,12 @@ int RunPostInstallActions() {
   ExpandKey(value, sizeof value, "EXEC");
   if (!value[0]) return kNoGameToStart;
   // The caller starts the game itself.
-  if (CallerLaunch) return kExitCallerLaunch;
+  if (CallerLaunch) return kCallerLaunch;
   if (SetupMessage("インストールが終了しました。\nゲームを起動しますか？",
                    plat::kMbYesNo) != plat::kIdYes) {
-    return kExitNormal;
+    return kNormal;
   }
   // The game runs (or failed to start and is the caller's to start):
   // either way 98, unless this process was replaced and ended with 0.
-  return StartGame(value) == kProcessEnded ? kExitNormal : kExitCallerLaunch;
+  return StartGame(value) == kProcessEnded ? kNormal : kCallerLaunch;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/command_line.h"
 #include "base/cp932.h"
 #include "base/install_state.h"
 #include "tests/support/machine_scope.h"
@@ -90,7 +91,7 @@ TEST(PostInstallActionsTest, ProgramsAndTheDocumentAfterASuccessfulInstall) {
     m->currentDirectory = "C:\\setup";
     DesktopUserLaunch = c.desktopUserLaunch;
     CallerLaunch = c.callerLaunch;
-    if (!c.tokenStart) m->missingFunctions.insert("CreateProcessWithTokenW");
+    if (!c.tokenStart) m->absentSources.insert(plat::Source::kTokenStart);
     if (c.answer) {
       m->user.Expect(sim::Message{kQuestion, "インストール", plat::kMbYesNo, nullptr})
           .Answer(c.answer);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/bounds.h"
 #include "tests/support/machine_scope.h"
 
 namespace {
@@ -72,6 +73,26 @@ TEST(StartAndReplaceTest, AProcessThatCannotBeCreatedLeavesThisOneRunning) {
   m->FailNth(sim::Fault::kProcessStart, 1);
   EXPECT_EQ(-1, StartAndReplace("C:\\G\\game.exe", nullptr));
   EXPECT_EQ(-1, m->endedWith);
+}
+
+// A program path that fills the text buffer starts; one byte longer is
+// refused, never cut.
+TEST(StartAndReplaceTest, AProgramPathAtTheBoundStartsAndOneBytePastIsRefused) {
+  for (size_t length : {kTextSize - 1, kTextSize}) {
+    MachineScope m;
+    m->AddDrive('C');
+    // Folders of 99 bytes, as the host keeps the simulated files.
+    std::string program = "C:\\";
+    while (program.size() + 200 <= length) program += std::string(99, 'd') + "\\";
+    program += std::string(length - program.size() - 6, 'd') + "\\g.exe";
+    m->WriteFile(program, "MZ");
+    const bool fits = length < kTextSize;
+    EXPECT_EQ(fits ? kProcessEnded : -1, StartAndReplace(program.c_str(), nullptr));
+    ASSERT_EQ(fits ? 1u : 0u, m->started.size());
+    if (fits) {
+      EXPECT_EQ(program, m->started[0].application);
+    }
+  }
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 
 #include "driver/command_line.h"
 #include "base/install_state.h"
-#include "driver/run_modes.h"
+#include "driver/setup_mode.h"
+#include "driver/uninstall_mode.h"
 #include "driver/temp_copy.h"
 #include "base/cp932.h"
 #include "install/file_copy.h"
+#include "install/target_dir.h"
 #include "install/uninstall_log.h"
 #include "platform/platform.h"
+#include "ui/install_progress.h"
 #include "script/setup_script.h"
 
 namespace {
@@ -24,7 +27,9 @@ void ResetProcessState() {
   ResetSetupScript();
   ClearUninstallLog();
   ResetCopyState();
-  ResetClaimedMutexes();
+  ResetTargetDir();
+  ResetCommandLineState();
+  ResetInstallProgress();
   ResetTempCopyState();
 }
 
@@ -54,5 +59,5 @@ int SetupMain(const char* commandLine) {
 
   ParseCommandLine(commandLine ? commandLine : "");
 
-  return uninstaller ? RunUninstallMode() : RunSetupMode();
+  return static_cast<int>(uninstaller ? RunUninstallMode() : RunSetupMode());
 }

@@ -3,10 +3,10 @@
 #define DRIVER_SETUP_MAIN_H_
 
 // Exit codes of the process. The values never change: callers depend on them.
-enum ExitCode {
-  kExitNormal = 0,      // every end of a run but the one below
-  kExitCallerLaunch = 98,  // installed with EXEC set; the caller or the
-                           // desktop user's token starts the game
+enum class SetupExit {
+  kNormal = 0,         // every end of a run but the one below
+  kCallerLaunch = 98,  // installed with EXEC set; the caller or the
+                       // desktop user's token starts the game
 };
 
 // Puts every process-wide value of the program (the shared install state,

@@ -7,7 +7,7 @@
 #include "base/install_state.h"
 #include "driver/messages.h"
 #include "driver/post_install_actions.h"
-#include "driver/run_modes.h"
+#include "driver/setup_mode.h"
 #include "driver/setup_main.h"
 #include "driver/temp_copy.h"
 #include "base/cp932.h"
@@ -88,17 +88,17 @@ void RollBack() {
 
 }  // namespace
 
-int RunSetupMode() {
+SetupExit RunSetupMode() {
   InstallContextRecord& c = InstallContext;
 
-  if (!ClaimMutex("CSETUP_MUTEX")) return kExitNormal;
+  if (!ClaimMutex("CSETUP_MUTEX")) return SetupExit::kNormal;
   InstallTypeCount = -1;
 
   // A setup of several discs started from a CD-ROM drive hands over to a
   // copy in a temporary folder, so the drive is free for the disc changes.
   if (SetupCopyMode == 0 && IsCdromDrive(c.ProgramDir[0])) {
     InstallTypeCount = LoadSetupScript(kScriptName);
-    if (InstallTypeCount == -2) return kExitNormal;
+    if (InstallTypeCount == -2) return SetupExit::kNormal;
     if (CountMedia() > 1) {
       if (HandOverToTempCopy(kSetupCopyName, CallerLaunch
                                                  ? kCallerSetupCopyArguments
@@ -111,7 +111,7 @@ int RunSetupMode() {
                    c.ErrorText);
         SetupMessage(message, plat::kMbIconWarning);
       }
-      return kExitNormal;
+      return SetupExit::kNormal;
     }
   }
   // The copy removes itself at the next start; "-C" asks no removal.
@@ -119,11 +119,11 @@ int RunSetupMode() {
 
   if (InstallTypeCount < 0) {
     InstallTypeCount = LoadSetupScript(kScriptName);
-    if (InstallTypeCount == -2) return kExitNormal;
+    if (InstallTypeCount == -2) return SetupExit::kNormal;
   }
-  if (!FindSourceWithScript()) return kExitNormal;
+  if (!FindSourceWithScript()) return SetupExit::kNormal;
 
-  if (RunStartChecks() != 0) return kExitNormal;
+  if (RunStartChecks() != 0) return SetupExit::kNormal;
 
   // A second product mutex; an existing one does not stop the install.
   if (const char* name = LookupKey("INST_MUTEX,")) ClaimMutex(name);
@@ -132,13 +132,13 @@ int RunSetupMode() {
   if (c.SourceSubdir[0]) {
     ConvertLineBreaks(c.SourceSubdir);
     if (SetupMessage(c.SourceSubdir, plat::kMbYesNo) != plat::kIdYes) {
-      return kExitNormal;
+      return SetupExit::kNormal;
     }
   }
   ExpandKey(c.SourceSubdir, kTextSize, "INSTFROM");
 
   RunOptionsDialog();
-  if (!OptionsAccepted) return kExitNormal;
+  if (!OptionsAccepted) return SetupExit::kNormal;
 
   c.ErrorText[0] = '\0';
   plat::Window progress = OpenInstallProgress(IDD_INSTALL_PROGRESS);
@@ -149,16 +149,16 @@ int RunSetupMode() {
   if (InstallStatus == kStatusCancelled) {
     RollBack();
     SetupMessage("インストールを中止しました。", plat::kMbIconInformation);
-    return kExitNormal;
+    return SetupExit::kNormal;
   }
   if (InstallStatus != kStatusOk) {
     // The user reads what failed before the evidence is removed.
     ShowFailure();
     RollBack();
-    return kExitNormal;
+    return SetupExit::kNormal;
   }
   int launched = RunPostInstallActions();
-  if (launched != kNoGameToStart) return launched;
+  if (launched != kNoGameToStart) return static_cast<SetupExit>(launched);
   SetupMessage("インストールが終了しました。", plat::kMbIconInformation);
-  return kExitNormal;
+  return SetupExit::kNormal;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/install_state.h"
+#include "driver/command_line.h"
 #include "driver/setup_main.h"
 #include "tests/support/script_bytes.h"
 #include "tests/support/machine_scope.h"

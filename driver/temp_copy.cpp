@@ -33,13 +33,13 @@ struct Search {
   bool remembered;
   char firstFolder[kTextSize];
 };
-Search gSearch;
-char gVariable[kEnvironmentSize];
+Search g_search;
+char g_variable[kEnvironmentSize];
 
 void Remember(const char* folder) {
-  if (gSearch.remembered) return;
-  gSearch.remembered = true;
-  CopyText(gSearch.firstFolder, kTextSize, folder);
+  if (g_search.remembered) return;
+  g_search.remembered = true;
+  CopyText(g_search.firstFolder, kTextSize, folder);
   CopyText(InstallContext.ErrorText, kTextSize, folder);
 }
 
@@ -47,8 +47,8 @@ void Remember(const char* folder) {
 // the copy, -1 when the variable is unset or none did.
 int TryVariableEntries(char* candidate, const char* name, const char* copyName,
                        const char* source) {
-  if (!plat::ReadEnvironment(name, gVariable, sizeof gVariable)) return -1;
-  const char* entry = gVariable;
+  if (!plat::ReadEnvironment(name, g_variable, sizeof g_variable)) return -1;
+  const char* entry = g_variable;
   for (;;) {
     const char* end = strchr(entry, kEntrySeparator);
     if (!end) end = entry + strlen(entry);
@@ -99,7 +99,7 @@ int TryTempFolder(char* candidate, const char* copyName, const char* source) {
   AppendText(candidate, kTextSize, copyName);
   // A read-only or hidden copy of an earlier run is replaced.
   plat::SetNormalAttributes(candidate);
-  return CopyFileChecked(source, candidate, nullptr, Plain, nullptr) == 0 ? 0
+  return CopyFileChecked(source, candidate, nullptr, CopyMode::Plain, nullptr) == 0 ? 0
                                                                          : -1;
 }
 
@@ -112,7 +112,7 @@ int CopySelfToTemp(char* candidate, const char* copyName, const char* source) {
     return 0;
   }
   CopyText(InstallContext.ErrorText, kTextSize,
-           gSearch.remembered ? gSearch.firstFolder : "");
+           g_search.remembered ? g_search.firstFolder : "");
   return -1;
 }
 
@@ -139,6 +139,6 @@ void ScheduleOwnDeletion() {
 }
 
 void ResetTempCopyState() {
-  gSearch.remembered = false;
-  gSearch.firstFolder[0] = '\0';
+  g_search.remembered = false;
+  g_search.firstFolder[0] = '\0';
 }

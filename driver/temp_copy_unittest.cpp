@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/command_line.h"
 #include "base/install_state.h"
 #include "tests/support/machine_scope.h"
 

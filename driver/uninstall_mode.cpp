@@ -3,8 +3,9 @@
 // has no owner.
 #include "base/cp932.h"
 #include "base/install_state.h"
+#include "driver/command_line.h"
 #include "driver/messages.h"
-#include "driver/run_modes.h"
+#include "driver/uninstall_mode.h"
 #include "driver/setup_main.h"
 #include "driver/temp_copy.h"
 #include "environment/start_checks.h"
@@ -38,28 +39,28 @@ bool MayGoOnInPlace() {
 // that record nothing is checked.
 bool GameIsRunning() {
   char* name = InstallContext.SourceSubdir;
-  if (FindLogRecord("E", name) != 0) return false;
+  if (FindLogRecord(RecordKind::kProgram, name) != 0) return false;
   AppendText(name, kTextSize, ".exe");
   return IsProgramRunning(name) != 0;
 }
 
 }  // namespace
 
-int RunUninstallMode() {
+SetupExit RunUninstallMode() {
   InstallContextRecord& c = InstallContext;
 
   // The copy empties the folder this program lies in.
   if (!UninstallCopy) {
     if (HandOverToTempCopy(kUninstallCopyName, kUninstallCopyArguments) == 0) {
-      return kExitNormal;
+      return SetupExit::kNormal;
     }
-    if (!MayGoOnInPlace()) return kExitNormal;
+    if (!MayGoOnInPlace()) return SetupExit::kNormal;
   }
 
   if (LoadUninstallLog(c.SourceDir) != 0) {
     UninstallMessage("アンインストール情報が見つかりません。",
                      plat::kMbIconInformation);
-    return kExitNormal;
+    return SetupExit::kNormal;
   }
   // What the log may name: the tree of the folder it lies in, the start
   // menu, the desktop and the save-data folders; the removal passes over
@@ -67,20 +68,20 @@ int RunUninstallMode() {
   CopyText(c.TargetDir, kTextSize, c.SourceDir);
   if (char* cut = FindLastBackslash(c.TargetDir)) *cut = '\0';
   FindUserFolders();
-  if (FindLogRecord("U", c.TitleText) == 0) {
+  if (FindLogRecord(RecordKind::kCaption, c.TitleText) == 0) {
     CopyText(UninstallCaption, kTextSize, c.TitleText);
   }
   if (GameIsRunning()) {
     UninstallMessage("本体プログラムが実行中です。アンインストールできません。",
                      plat::kMbIconInformation);
-    return kExitNormal;
+    return SetupExit::kNormal;
   }
 
   // Only "はい" answers the question: a dialog that could not be shown
   // removes nothing.
   InstallStatus = kStatusCancelled;
   plat::RunModalDialog(IDD_UNINSTALL_CONFIRM, nullptr, &UninstallConfirmProc);
-  if (InstallStatus != kStatusOk) return kExitNormal;
+  if (InstallStatus != kStatusOk) return SetupExit::kNormal;
 
   plat::Window progress = plat::CreateModelessDialog(
       IDD_UNINSTALL_PROGRESS, nullptr, &UninstallProgressProc);
@@ -98,5 +99,5 @@ int RunUninstallMode() {
                                "削除できなかったファイルがあります。"
                              : "アンインストールが終了しました。",
                    plat::kMbIconInformation);
-  return kExitNormal;
+  return SetupExit::kNormal;
 }

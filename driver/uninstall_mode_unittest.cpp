@@ -252,9 +252,9 @@ TEST(UninstallModeTest, ALogWithoutTitleOrProgramKeepsTheDefaults) {
             question);
   EXPECT_EQ(kDefaultCaption, caption);
   EXPECT_EQ(kDefaultCaption, m->dialogs[1]->caption);
-  // No program name, no look at the processes: only the shell is loaded,
-  // for the desktop user's folders.
-  EXPECT_EQ(std::vector<std::string>{"shell32.dll"}, m->libraryLoads);
+  // No program name, no look at the processes: only the desktop user's
+  // folders are asked after.
+  EXPECT_EQ(std::vector<plat::Source>{plat::Source::kKnownFolders}, m->sourcesAsked);
   EXPECT_FALSE(m->FileExists("C:\\Games\\Test\\game.exe"));
 }
 

@@ -12,13 +12,6 @@ namespace {
 // The desktop shell's window class; its process carries the desktop user's
 // token.
 const char kShellWindowClass[] = "Progman";
-// Libraries and functions of newer systems, looked up at run time.
-const char kShellLibrary[] = "shell32.dll";
-const char kKnownFolderFunction[] = "SHGetKnownFolderPath";
-const char kAdminTestFunction[] = "IsUserAnAdmin";
-const char kSecurityLibrary[] = "advapi32.dll";
-const char kTokenStartFunction[] = "CreateProcessWithTokenW";
-const char kUserEnvironmentLibrary[] = "userenv.dll";
 const char kProfileListKey[] =
     "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
 
@@ -69,10 +62,9 @@ struct FolderQuery {
   const char* stage;
 };
 
-// The desktop user's folders through SHGetKnownFolderPath (`query`) with
-// his `token`. nullptr on success, else the stage that failed.
-const char* QueryFolders(plat::LibraryFunctionAddress query,
-                         plat::Handle token) {
+// The desktop user's folders through his `token`. nullptr on success, else
+// the stage that failed.
+const char* QueryFolders(plat::Handle token) {
   InstallContextRecord& c = InstallContext;
   char folder[kTextSize];
   const FolderQuery queries[] = {
@@ -82,8 +74,7 @@ const char* QueryFolders(plat::LibraryFunctionAddress query,
       {plat::KnownFolder::kLocalAppData, c.AppDataDir, kStageStartMenu},
   };
   for (const FolderQuery& step : queries) {
-    if (plat::CallKnownFolderPath(query, step.folder, token, step.dest,
-                                  kTextSize) != 0) {
+    if (plat::KnownFolderPath(step.folder, token, step.dest, kTextSize) != 0) {
       return step.stage;
     }
   }
@@ -91,8 +82,8 @@ const char* QueryFolders(plat::LibraryFunctionAddress query,
   if (strcmp(folder, c.DesktopDir) == 0) return nullptr;
 
   CopyText(c.DesktopDir, kTextSize, folder);
-  if (plat::CallKnownFolderPath(query, plat::KnownFolder::kProfile, token,
-                                folder, sizeof folder) != 0) {
+  if (plat::KnownFolderPath(plat::KnownFolder::kProfile, token, folder,
+                            sizeof folder) != 0) {
     return kStageProfile;
   }
   if (FindUserProfile(folder, sizeof folder) != 0) return kStageHive;
@@ -111,18 +102,11 @@ int FindDesktopUserFolders() {
     return -1;
   }
 
-  plat::Library shell = plat::LoadLibraryNamed(kShellLibrary);
-  plat::LibraryFunctionAddress query =
-      shell ? plat::LibraryFunction(shell, kKnownFolderFunction) : nullptr;
-  failed = query ? QueryFolders(query, token) : kStageFolderService;
+  failed = plat::HasSource(plat::Source::kKnownFolders) ? QueryFolders(token)
+                                                        : kStageFolderService;
   // Whatever the folders gave: an administrator starts the game under the
   // desktop user's token rather than his own.
-  if (shell) {
-    plat::LibraryFunctionAddress adminTest =
-        plat::LibraryFunction(shell, kAdminTestFunction);
-    if (adminTest && plat::CallIsUserAnAdmin(adminTest)) DesktopUserLaunch = 1;
-    plat::ReleaseLibrary(shell);
-  }
+  if (plat::UserIsAdministrator()) DesktopUserLaunch = 1;
   plat::CloseKernelHandle(token);
 
   if (failed) {
@@ -163,29 +147,17 @@ int FindUserProfile(char* path, size_t size) {
 }
 
 int LaunchAsDesktopUser(const char* program) {
-  // Older systems have no start under another token. The library is the
-  // one the program has loaded already.
-  plat::Library security = plat::LoadedLibraryNamed(kSecurityLibrary);
-  plat::LibraryFunctionAddress start =
-      security ? plat::LibraryFunction(security, kTokenStartFunction) : nullptr;
-  if (!start) return -1;
+  // Older systems have no start under another token.
+  if (!plat::HasSource(plat::Source::kTokenStart)) return -1;
   const char* failed = nullptr;
   plat::Handle token = BorrowShellToken(&failed);
   if (!token) return -1;
   // The game gets the desktop user's environment (his profile, his temp
   // folder), not this account's; where userenv cannot make it, this
   // process's own.
-  plat::Library userenv = plat::LoadLibraryNamed(kUserEnvironmentLibrary);
-  plat::LibraryFunctionAddress make =
-      userenv ? plat::LibraryFunction(userenv, "CreateEnvironmentBlock") : nullptr;
-  plat::LibraryFunctionAddress destroy =
-      userenv ? plat::LibraryFunction(userenv, "DestroyEnvironmentBlock") : nullptr;
-  plat::EnvironmentBlock environment =
-      make && destroy ? plat::CallCreateEnvironmentBlock(make, token) : nullptr;
-  int result =
-      plat::CallCreateProcessWithToken(start, token, program, environment);
-  if (environment) plat::CallDestroyEnvironmentBlock(destroy, environment);
-  if (userenv) plat::ReleaseLibrary(userenv);
+  plat::EnvironmentBlock environment = plat::CreateUserEnvironment(token);
+  int result = plat::StartProcessWithToken(token, program, environment);
+  if (environment) plat::DestroyUserEnvironment(environment);
   plat::CloseKernelHandle(token);
   return result;
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/cp932.h"
 #include "base/install_state.h"
 #include "environment/start_checks.h"
 #include "tests/support/machine_scope.h"
@@ -43,8 +44,12 @@ TEST(DesktopUserTest, EachFailedStageStopsTheInstallWithItsName) {
       {"シェル情報の取得", false, [](SimMachine& m) { m.FailNth(Fault::kProcessToken, 1); }, 0},
       {"シェル情報の複製", false, [](SimMachine& m) { m.FailNth(Fault::kTokenDuplicate, 1); }, 0},
       {"フォルダの確認", false,
-       [](SimMachine& m) { m.missingFunctions.insert("SHGetKnownFolderPath"); }, 1},
-      {"フォルダの確認", false, [](SimMachine& m) { m.missingLibraries.insert("shell32.dll"); }, 0},
+       [](SimMachine& m) { m.absentSources = {plat::Source::kKnownFolders}; }, 1},
+      {"フォルダの確認", false,  // shell32 missing
+       [](SimMachine& m) {
+         m.absentSources = {plat::Source::kKnownFolders, plat::Source::kAdminTest};
+       },
+       0},
       {"ゲームフォルダの取得", false, [](SimMachine& m) { m.FailNth(Fault::kKnownFolder, 1); }, 1},
       {"デスクトップフォルダの取得", false,
        [](SimMachine& m) { m.FailNth(Fault::kKnownFolder, 2); }, 1},
@@ -76,7 +81,6 @@ TEST(DesktopUserTest, EachFailedStageStopsTheInstallWithItsName) {
     EXPECT_STREQ("", InstallContext.UserHive);
     EXPECT_EQ(c.desktopUserLaunch, DesktopUserLaunch);
     EXPECT_TRUE(m->securityObjects.empty());
-    EXPECT_EQ(0, m->loadedLibraries);
     EXPECT_EQ(0, m->openKeys);
   }
 }
@@ -126,7 +130,7 @@ TEST(DesktopUserTest, OnlyAnAdministratorStartsTheGameAsTheDesktopUser) {
   for (const auto& c : cases) {
     MachineScope m;
     Prepare(m.machine(), false);
-    if (!c.exported) m->missingFunctions.insert("IsUserAnAdmin");
+    if (!c.exported) m->absentSources.insert(plat::Source::kAdminTest);
     m->runningAsAdministrator = c.administrator;
     EXPECT_EQ(0, RunStartChecks());
     EXPECT_EQ(c.launch, DesktopUserLaunch);
@@ -165,7 +169,8 @@ TEST(DesktopUserTest, TheGameStartsUnderTheShellsTokenOrNotAtAll) {
     void (*arrange)(SimMachine&);
   } cases[] = {
       {"started", [](SimMachine&) {}},
-      {"no CreateProcessWithTokenW", [](SimMachine& m) { m.missingFunctions.insert("CreateProcessWithTokenW"); }},
+      {"no CreateProcessWithTokenW",
+       [](SimMachine& m) { m.absentSources.insert(plat::Source::kTokenStart); }},
       {"no shell window", [](SimMachine& m) { m.desktopAccount = -1; }},
       {"shell process", [](SimMachine& m) { m.FailNth(Fault::kShellProcess, 1); }},
       {"token", [](SimMachine& m) { m.FailNth(Fault::kProcessToken, 1); }},
@@ -183,7 +188,6 @@ TEST(DesktopUserTest, TheGameStartsUnderTheShellsTokenOrNotAtAll) {
     bool starts = &c == &cases[0];
     EXPECT_EQ(starts ? 0 : -1, LaunchAsDesktopUser("C:\\ゲーム表\\ソフト.exe"));
     EXPECT_TRUE(m->securityObjects.empty());
-    EXPECT_EQ(0, m->loadedLibraries);
     ASSERT_EQ(starts ? 1u : 0u, m->started.size());
     if (!starts) continue;
     const sim::StartedProcess& p = m->started[0];
@@ -194,6 +198,21 @@ TEST(DesktopUserTest, TheGameStartsUnderTheShellsTokenOrNotAtAll) {
     EXPECT_EQ(kPlayerSid, p.account);
     // The player's own environment, none of this account's.
     EXPECT_EQ(m->accounts[1].environment, p.environment);
+  }
+}
+
+// A profile folder of 259 bytes is found; one byte longer matches no
+// profile and leaves the path as it was.
+TEST(DesktopUserTest, AProfileFolderAtTheBoundIsFoundAndOneBytePastIsNot) {
+  for (size_t length : {kProfileNameSize - 2, kProfileNameSize - 1}) {
+    MachineScope m;
+    const std::string folder = "C:\\Users\\" + std::string(length - 9, 'd');
+    m->AddAccount("S-1-5-21-1", folder);
+    char path[kTextSize];
+    CopyText(path, sizeof path, folder.c_str());
+    const bool found = length < kProfileNameSize - 1;
+    EXPECT_EQ(found ? 0 : -1, FindUserProfile(path, sizeof path));
+    EXPECT_EQ(found ? "S-1-5-21-1" : folder, path);
   }
 }
 

@@ -5,13 +5,12 @@
 #include "base/install_state.h"
 #include "base/cp932.h"
 #include "environment/desktop_user.h"
+#include "install/target_dir.h"
 #include "platform/platform.h"
 #include "script/expand.h"
-#include "ui/options_dialog.h"
 
 namespace {
 
-const unsigned kPlatformWindows95 = 1;
 // Vista: the setup may run elevated under another account than the desktop
 // user's.
 const unsigned kFirstDesktopUserMajor = 6;
@@ -63,7 +62,7 @@ int FindUserFolders() {
   plat::QueryVersion(&version);
   FindProgramFiles(version);
 
-  if (version.platformId == kPlatformWindows95) {
+  if (version.platformId == plat::kPlatformWindows9x) {
     Find95Folder(plat::kCsidlPrograms, InstallContext.StartMenuDir,
                  "C:\\WINDOWS\\ｽﾀｰﾄ ﾒﾆｭｰ\\ﾌﾟﾛｸﾞﾗﾑ");
     Find95Folder(plat::kCsidlDesktopDirectory, InstallContext.DesktopDir,

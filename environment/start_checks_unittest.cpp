@@ -6,6 +6,7 @@
 
 #include "base/install_state.h"
 #include "base/cp932.h"
+#include "install/target_dir.h"
 #include "tests/support/script_bytes.h"
 #include "tests/support/machine_scope.h"
 #include "script/setup_script.h"

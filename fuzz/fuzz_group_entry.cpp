@@ -8,7 +8,7 @@
 #include "base/cp932.h"
 #include "base/install_state.h"
 #include "fuzz/fuzz_targets.h"
-#include "install/file_copy.h"
+#include "install/file_groups.h"
 
 namespace {
 

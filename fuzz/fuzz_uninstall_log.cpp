@@ -31,8 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const std::string& record : loaded) {
     FUZZ_CHECK(!record.empty() && record.size() <= kLogTextMax + 1);
     char text[kLogRecordSize];
-    char type[2] = {record[0], '\0'};
-    FUZZ_CHECK(FindLogRecord(type, text) == 0);
+    FUZZ_CHECK(FindLogRecord(KindOf(record.c_str()), text) == 0);
     FUZZ_CHECK(strlen(text) <= kLogTextMax);
   }
 

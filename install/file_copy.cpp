@@ -8,6 +8,7 @@
 #include "install/install_errors.h"
 #include "install/media.h"
 #include "install/uninstall_log.h"
+#include "resources/resource_ids.h"
 #include "script/crc32.h"
 
 int CopyProgressTotal = 1;
@@ -41,7 +42,7 @@ void AdvanceCopyProgress(plat::Window window, int64_t bytes) {
     position = CopyProgressDone * kFullBar / total;
     if (position > INT_MAX) position = INT_MAX;
   }
-  plat::SetProgressPosition(window, kCopyProgressBar,
+  plat::SetProgressPosition(window, IDC_PROGRESS,
                             static_cast<int>(position));
 }
 
@@ -58,7 +59,7 @@ int CopyFileChecked(const char* source, const char* destination,
   }
   plat::File out = plat::FileOpen(
       destination,
-      mode == Append ? plat::OpenMode::kAppend : plat::OpenMode::kCreate);
+      mode == CopyMode::Append ? plat::OpenMode::kAppend : plat::OpenMode::kCreate);
   if (!out) {
     SetError(kErrorWrite, kCannotOpenTarget, destination);
     plat::FileClose(in);
@@ -66,7 +67,7 @@ int CopyFileChecked(const char* source, const char* destination,
   }
   // Recorded before any byte arrives, so a rollback removes a partial file;
   // a file that no record names would never be removed again.
-  if (mode == NewFile && AddLogRecord("F", destination) == kLogRefused) {
+  if (mode == CopyMode::NewFile && AddLogRecord(RecordKind::kFile, destination) == kLogRefused) {
     plat::FileClose(in);
     plat::FileClose(out);
     plat::RemoveFile(destination);
@@ -98,7 +99,7 @@ int CopyFileChecked(const char* source, const char* destination,
       break;
     }
     remaining -= got;
-    if (mode != Plain) {
+    if (mode != CopyMode::Plain) {
       AdvanceCopyProgress(window, got);
       plat::PumpMessages(window);
       // A confirmed cancel: the stage notices it at its next check.

@@ -1,24 +1,5 @@
-// The copy stage: uinst.exe and the file groups of the selected install
-// type, copied block by block with a CRC-32 check, the progress bar of the
-// progress dialog moved as they go.
-//
-// A file group is a script key whose value lists entries, separated by
-// commas:
-//   [medium ":"] source [":" ["+"] destination] ["=" size ["=" checksum]]
-// medium   one character naming the key MEDIAn of the disc the file is on
-//          (medium 0 without it)
-// source   the file relative to the source folder; the destination,
-//          relative to the target directory, is the source's name unless
-//          given; "+" appends the source to the destination (a file split
-//          into pieces)
-// size     KiB, counted by the install type's total; "-" marks a directory
-//          to create (a source beginning with '<' is expanded into an
-//          absolute path)
-// checksum the file's CRC-32 as "%X" prints it; none when empty
-//
-// Paths have at most 259 bytes. An entry whose source or destination path
-// would be longer fails the stage before anything is made for it: its file
-// could not be opened on the system either.
+// Copying one file block by block with a CRC-32 check, and the progress
+// bar of the progress dialog moved as the copy stage goes.
 #ifndef INSTALL_FILE_COPY_H_
 #define INSTALL_FILE_COPY_H_
 
@@ -27,18 +8,12 @@
 
 #include "base/install_state.h"
 #include "platform/platform.h"
-#include "script/group_entry.h"
 
-enum CopyMode {
-  Plain = 0,    // created or emptied; nothing logged, counted or pumped
-  NewFile = 1,  // created or emptied and logged ("F"); counted and pumped
-  Append = 2,   // appended to an existing file; counted and pumped
+enum class CopyMode {
+  Plain,    // created or emptied; nothing logged, counted or pumped
+  NewFile,  // created or emptied, logged as a file; counted and pumped
+  Append,   // appended to an existing file; counted and pumped
 };
-
-// Controls of the progress dialog (IDC_PROGRESS and IDC_CURRENT_FILE of the
-// resources, which this layer does not include).
-constexpr int kCopyProgressBar = 1000;
-constexpr int kCopyCurrentFile = 1009;
 
 // The selected install type's total in KiB, at least 1.
 extern int CopyProgressTotal;
@@ -48,17 +23,6 @@ constexpr int kNothingCounted = -1;
 
 // Puts the stage's state (the media drive included) back to its start.
 void ResetCopyState();
-
-// The copy stage for install type `typeIndex`, shown in `window`. Reports
-// through InstallStatus, ErrorClass and ErrorText. Returns 0 when every
-// entry was handled, 1 after a failure or a cancel at the media prompt, -1
-// when InstallStatus was already set before an entry.
-int CopyFileGroups(plat::Window window, int typeIndex);
-
-// out (kTextSize bytes) = SourceDir, the subfolder and the source, each joined
-// with a backslash. A subfolder "..\x" goes up from SourceDir first.
-// 0, or -1 when the path is longer than kPathMax.
-int BuildSourcePath(char* out, const char* source, const char* subfolder);
 
 // Copies `source` to `destination` as `mode` says. A non-empty `checksum`
 // must equal the CRC-32 of the bytes copied. The destination gets the

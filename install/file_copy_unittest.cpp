@@ -13,9 +13,6 @@
 #include "resources/resource_ids.h"
 #include "tests/support/machine_scope.h"
 
-static_assert(kCopyProgressBar == IDC_PROGRESS, "progress bar of dialog 101");
-static_assert(kCopyCurrentFile == IDC_CURRENT_FILE, "file text of dialog 101");
-
 namespace {
 
 const char kSource[] = "C:\\s.bin";
@@ -56,11 +53,11 @@ TEST(FileCopyTest, ModesDecideOpeningLoggingAndCounting) {
     std::vector<std::string> records;
     std::vector<int> pumps;  // KiB counted at each pump
   } cases[] = {
-      {Plain, nullptr, "abc", {}, {0}},
-      {Plain, "older bytes", "abc", {}, {0}},
-      {NewFile, nullptr, "abc", {"FC:\\d.bin"}, {0, 1}},
-      {NewFile, "older bytes", "abc", {"FC:\\d.bin"}, {0, 1}},
-      {Append, "xy", "xyabc", {}, {0, 1}},
+      {CopyMode::Plain, nullptr, "abc", {}, {0}},
+      {CopyMode::Plain, "older bytes", "abc", {}, {0}},
+      {CopyMode::NewFile, nullptr, "abc", {"FC:\\d.bin"}, {0, 1}},
+      {CopyMode::NewFile, "older bytes", "abc", {"FC:\\d.bin"}, {0, 1}},
+      {CopyMode::Append, "xy", "xyabc", {}, {0, 1}},
   };
   for (const auto& c : cases) {
     CopyScene s;
@@ -68,9 +65,9 @@ TEST(FileCopyTest, ModesDecideOpeningLoggingAndCounting) {
     if (c.before) s.m->WriteFile(kTarget, c.before);
     CopyProgressDone = 0;
     EXPECT_EQ(0, CopyFileChecked(kSource, kTarget, s.window, c.mode, nullptr));
-    EXPECT_EQ(c.after, s.m->ReadFile(kTarget)) << c.mode;
-    EXPECT_EQ(c.records, Records()) << c.mode;
-    EXPECT_EQ(c.pumps, s.pumps) << c.mode;
+    EXPECT_EQ(c.after, s.m->ReadFile(kTarget)) << static_cast<int>(c.mode);
+    EXPECT_EQ(c.records, Records()) << static_cast<int>(c.mode);
+    EXPECT_EQ(c.pumps, s.pumps) << static_cast<int>(c.mode);
     EXPECT_EQ(0, s.m->openFiles);
   }
 }
@@ -91,7 +88,7 @@ TEST(FileCopyTest, BlocksAreCountedInKiBRoundedUp) {
     s.m->WriteFile(kSource, bytes);
     CopyProgressTotal = 2930;
     CopyProgressDone = 0;
-    EXPECT_EQ(0, CopyFileChecked(kSource, kTarget, s.window, NewFile, ""));
+    EXPECT_EQ(0, CopyFileChecked(kSource, kTarget, s.window, CopyMode::NewFile, ""));
     EXPECT_EQ(c.pumps, s.pumps) << c.size;
     EXPECT_EQ(c.position, s.Position()) << c.size;
     EXPECT_TRUE(s.m->ReadFile(kTarget) == bytes) << c.size;
@@ -114,7 +111,7 @@ TEST(FileCopyTest, ChecksumMustBeTheCrcAsPercentX) {
   for (const auto& c : cases) {
     CopyScene s;
     s.m->WriteFile(kSource, c.content);
-    int result = CopyFileChecked(kSource, kTarget, s.window, NewFile, c.checksum);
+    int result = CopyFileChecked(kSource, kTarget, s.window, CopyMode::NewFile, c.checksum);
     EXPECT_EQ(c.passes ? 0 : -1, result) << c.checksum;
     EXPECT_EQ(c.passes ? kErrorNone : kErrorMediaRead, ErrorClass) << c.checksum;
     EXPECT_STREQ(c.passes ? "" : kBroken, InstallContext.ErrorText);
@@ -130,20 +127,20 @@ TEST(FileCopyTest, FailuresNameThePathAndTheirClass) {
     const char* text;
     int errorClass;
   } cases[] = {
-      {NewFile, [](CopyScene&) { plat::RemoveFile(kSource); },
+      {CopyMode::NewFile, [](CopyScene&) { plat::RemoveFile(kSource); },
        "\"C:\\s.bin\"を読み込めません。", kErrorMediaRead},
-      {NewFile, [](CopyScene& s) { s.m->FailNth(sim::Fault::kFileOpen, 1); },
+      {CopyMode::NewFile, [](CopyScene& s) { s.m->FailNth(sim::Fault::kFileOpen, 1); },
        "\"C:\\s.bin\"を読み込めません。", kErrorMediaRead},
-      {NewFile, [](CopyScene& s) { s.m->FailNth(sim::Fault::kFileOpen, 2); },
+      {CopyMode::NewFile, [](CopyScene& s) { s.m->FailNth(sim::Fault::kFileOpen, 2); },
        "\"C:\\d.bin\"に書き込めません。", kErrorWrite},
-      {Append, [](CopyScene&) {},
+      {CopyMode::Append, [](CopyScene&) {},
        "\"C:\\d.bin\"に書き込めません。", kErrorWrite},
-      {NewFile, [](CopyScene& s) { s.m->FailNth(sim::Fault::kFileRead, 2); },
+      {CopyMode::NewFile, [](CopyScene& s) { s.m->FailNth(sim::Fault::kFileRead, 2); },
        "\"C:\\s.bin\"の読み込み中。", kErrorMediaRead},
-      {Plain, [](CopyScene& s) { s.m->FailNth(sim::Fault::kFileWrite, 1); },
+      {CopyMode::Plain, [](CopyScene& s) { s.m->FailNth(sim::Fault::kFileWrite, 1); },
        "\"C:\\d.bin\"に書き込み中。", kErrorWrite},
       // The source shrinks after its first block: no bytes before its size.
-      {NewFile,
+      {CopyMode::NewFile,
        [](CopyScene& s) {
          std::string host = s.m->HostPath(kSource);
          s.m->onPump = [host] {
@@ -170,7 +167,7 @@ TEST(FileCopyTest, NewFileTheLogCannotNameIsNotKept) {
   CopyScene s;
   s.m->WriteFile(kSource, "abc");
   s.m->FailNth(sim::Fault::kAllocate, 1);
-  EXPECT_EQ(-1, CopyFileChecked(kSource, kTarget, s.window, NewFile, nullptr));
+  EXPECT_EQ(-1, CopyFileChecked(kSource, kTarget, s.window, CopyMode::NewFile, nullptr));
   EXPECT_STREQ("\"C:\\d.bin\"に書き込めません。", InstallContext.ErrorText);
   EXPECT_EQ(kErrorWrite, ErrorClass);
   EXPECT_FALSE(s.m->FileExists(kTarget));
@@ -183,7 +180,7 @@ TEST(FileCopyTest, DestinationTakesTheSourcesModificationTime) {
   s.m->WriteFile(kSource, "abc");
   const uint64_t modified = 126227808001234567ull;  // 2001-01-01 00:00:00.12
   ASSERT_EQ(0, plat::SetFileTimes(kSource, modified + 99990000000ull, modified));
-  ASSERT_EQ(0, CopyFileChecked(kSource, kTarget, s.window, Plain, nullptr));
+  ASSERT_EQ(0, CopyFileChecked(kSource, kTarget, s.window, CopyMode::Plain, nullptr));
   struct stat info;
   ASSERT_EQ(0, stat(s.m->HostPath(kTarget).c_str(), &info));
   for (const timespec& t : {info.st_mtim, info.st_atim}) {

@@ -1,5 +1,7 @@
 // The copy stage's walk over the file groups: entries parsed, directories
 // made, sources found on their media, files copied.
+#include "install/file_groups.h"
+
 #include <cstring>
 
 #include "base/cp932.h"
@@ -9,7 +11,9 @@
 #include "install/install_errors.h"
 #include "install/media.h"
 #include "install/paths.h"
+#include "resources/resource_ids.h"
 #include "script/expand.h"
+#include "script/group_entry.h"
 #include "script/install_types.h"
 #include "script/setup_script.h"
 
@@ -86,9 +90,9 @@ int CopyFileEntry(plat::Window window, const GroupEntry& entry,
       CreateParentDirectories(destination) != 0) {
     return DirectoryFailed();
   }
-  plat::SetItemText(window, kCopyCurrentFile, destination);
+  plat::SetItemText(window, IDC_CURRENT_FILE, destination);
   if (CopyFileChecked(sourcePath, destination, window,
-                      append ? Append : NewFile, entry.checksum) != 0) {
+                      append ? CopyMode::Append : CopyMode::NewFile, entry.checksum) != 0) {
     InstallStatus = kStatusFailed;
     return 1;
   }
@@ -150,7 +154,7 @@ int CopyFileGroups(plat::Window window, int typeIndex) {
     FailStage(kErrorWrite, kCannotOpenTarget, uninstaller);
     return 1;
   }
-  if (CopyFileChecked(ownPath, uninstaller, window, NewFile, nullptr) != 0) {
+  if (CopyFileChecked(ownPath, uninstaller, window, CopyMode::NewFile, nullptr) != 0) {
     InstallStatus = kStatusFailed;
     return 1;
   }

@@ -9,10 +9,12 @@
 #include "base/cp932.h"
 #include "base/install_state.h"
 #include "install/file_copy.h"
+#include "install/file_groups.h"
 #include "install/media.h"
 #include "install/paths.h"
 #include "install/uninstall_log.h"
 #include "resources/resource_ids.h"
+#include "script/group_entry.h"
 #include "tests/support/machine_scope.h"
 #include "tests/support/script_bytes.h"
 

@@ -2,30 +2,27 @@
 
 #include "base/cp932.h"
 #include "base/install_state.h"
-#include "install/file_copy.h"
+#include "install/file_groups.h"
 #include "install/install_errors.h"
 #include "install/registry_entries.h"
 #include "install/shortcuts.h"
 #include "install/uninstall_log.h"
+#include "resources/resource_ids.h"
 #include "script/install_types.h"
 
 namespace {
 
-// The stage line of the progress dialog (IDC_STAGE); the copy stage owns
-// the file line and the bar.
-constexpr int kStageText = 1010;
-
 // Between the later stages the file line shows one blank, and the dialog
 // gets a moment to repaint and to serve its cancel button.
 void NextStage(plat::Window window) {
-  plat::SetItemText(window, kCopyCurrentFile, " ");
+  plat::SetItemText(window, IDC_CURRENT_FILE, " ");
   plat::PumpMessages(window);
 }
 
 }  // namespace
 
 void RunInstallJob(plat::Window window) {
-  plat::SetItemText(window, kStageText, "ファイルをコピーしています。");
+  plat::SetItemText(window, IDC_STAGE, "ファイルをコピーしています。");
   // An earlier install of the game into the same folder: its log is
   // extended, and a rollback removes its items too. A missing file is no
   // error; one that cannot be read is not replaced, lest its items be
@@ -41,7 +38,7 @@ void RunInstallJob(plat::Window window) {
   CopyFileGroups(window, SelectedInstallType);
   if (InstallStatus != kStatusOk) return;
 
-  plat::SetItemText(window, kStageText, "プログラムを登録しています。");
+  plat::SetItemText(window, IDC_STAGE, "プログラムを登録しています。");
   NextStage(window);
   // Without COM there are no shortcuts, and that is not a failure.
   if (plat::InitializeCom() == 0) {

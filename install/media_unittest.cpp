@@ -107,4 +107,31 @@ TEST(MediaTest, LongDisplayNameLeavesTheRequestInThePrompt) {
   EXPECT_EQ(kMediaCancelled, PromptForMedia("MEDIA1,", nullptr));
 }
 
+// At the bound and one byte past it: the display name is cut, the request
+// after it stays whole; a label cut in its buffer no longer equals the
+// disc's own, which is then asked for.
+TEST(MediaTest, NameAndLabelAtTheBoundAndOneBytePast) {
+  const sim::Message prompt{std::string(kMediaNameMax, 'n') + "をセットしてください",
+                            "インストール", plat::kMbOkCancel | plat::kMbIconWarning,
+                            nullptr};
+  for (size_t length : {kMediaNameMax, kMediaNameMax + 1}) {
+    MachineScope m;
+    m->AddDrive('C');
+    ASSERT_EQ(0, LoadScriptEntries({"MEDIA0," + std::string(length, 'n') + ",DISC"}));
+    m->user.Expect(prompt).Answer(plat::kIdCancel);
+    EXPECT_EQ(kMediaCancelled, PromptForMedia("MEDIA0,", nullptr));
+  }
+  for (size_t length : {kMediaLabelSize - 1, kMediaLabelSize}) {
+    MachineScope m;
+    const std::string label(length, 'L');
+    m->AddDrive('C');
+    m->AddDrive('E', plat::kDriveCdrom, label);
+    ASSERT_EQ(0, LoadScriptEntries({"MEDIA0," + std::string(kMediaNameMax, 'n') + "," + label}));
+    CopyText(InstallContext.SourceDir, kTextSize, "E:");
+    const bool found = length < kMediaLabelSize;
+    if (!found) m->user.Expect(prompt).Answer(plat::kIdCancel);
+    EXPECT_EQ(found ? kMediaFound : kMediaCancelled, PromptForMedia("MEDIA0,", nullptr));
+  }
+}
+
 }  // namespace

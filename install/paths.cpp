@@ -14,7 +14,7 @@ namespace {
 int MakeLevel(const char* path) {
   if (IsDirectoryPath(path)) return 0;
   bool made = plat::MakeDirectory(path) == 0;
-  if (made && AddLogRecord("D", path) == kLogRefused) {
+  if (made && AddLogRecord(RecordKind::kFolder, path) == kLogRefused) {
     // A level that no record names would never be removed again.
     plat::RemoveEmptyDirectory(path);
     made = false;

@@ -33,7 +33,7 @@ bool LogRegistryKey(const char* key) {
   } else {
     CopyText(record, sizeof record, key);
   }
-  return AddLogRecord("R", record) != kLogRefused;
+  return AddLogRecord(RecordKind::kKey, record) != kLogRefused;
 }
 
 int SetRegistryValue(const char* key, const char* name, const char* data) {

@@ -43,7 +43,7 @@ bool JoinShortcutPath(char* path, const char* folder, const char* name,
 // A saved shortcut is recorded; one that was not names itself, and so does
 // one that no record could name, which would never be removed again.
 int FinishShortcut(long result, const char* path) {
-  if (result >= 0 && AddLogRecord("F", path) == kLogRefused) {
+  if (result >= 0 && AddLogRecord(RecordKind::kFile, path) == kLogRefused) {
     plat::RemoveFile(path);
     result = kNotSaved;
   }

@@ -210,7 +210,7 @@ TEST_F(ShortcutsTest, PathLongerThanTheSystemAllowsIsNotSaved) {
               CreateProgramShortcut(kMenu, name.c_str(), "g.exe"));
     EXPECT_EQ(c.saved, m_->shortcuts.count(path) == 1) << c.nameLength;
     char record[kLogRecordSize];
-    EXPECT_EQ(c.saved, FindLogRecord("F", record) == 0);
+    EXPECT_EQ(c.saved, FindLogRecord(RecordKind::kFile, record) == 0);
     if (!c.saved) {
       EXPECT_EQ("\"" + path + "\"を作成できません。", InstallContext.ErrorText);
     }

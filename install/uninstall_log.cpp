@@ -57,7 +57,6 @@ uint32_t FindSlot(uint32_t hash, char type, const char* text) {
 
 // Room of one OPTFILE entry, NUL included.
 constexpr size_t kEntrySize = kPathSize;
-constexpr char kFileRecord = 'F';
 
 const char kLogName[] = "\\uinst.dat";
 
@@ -69,12 +68,12 @@ bool WriteRecord(plat::File file, char type, const char* text) {
 }
 
 // A T or U record straight from the setup script, cut like any record.
-bool WriteScriptRecord(plat::File file, char type, const char* key) {
+bool WriteScriptRecord(plat::File file, RecordKind kind, const char* key) {
   const char* value = LookupKey(key);
   if (!value) return true;
   char text[kLogRecordSize];
   CopyText(text, kLogTextMax + 1, value);
-  return WriteRecord(file, type, text);
+  return WriteRecord(file, static_cast<char>(kind), text);
 }
 
 int LoadLogFile(const char* path, const plat::FileStatus& status);
@@ -113,28 +112,29 @@ bool AddSaveDataRecords() {
     // "?" stands for a folder the system does not have, and is no path;
     // neither is recorded what the uninstaller would pass over.
     char record[kLogRecordSize];
-    record[0] = 'O';
+    record[0] = static_cast<char>(RecordKind::kSaveData);
     CopyText(record + 1, sizeof record - 1, path);
     if (strlen(path) > kPathMax || ForeignRecordReason(record, roots.roots)) {
       continue;
     }
-    if (AddLogRecord("O", path) == kLogRefused) logged = false;
+    if (AddLogRecord(RecordKind::kSaveData, path) == kLogRefused) logged = false;
   }
   return logged;
 }
 
 }  // namespace
 
-int AddLogRecord(const char* type, const char* text) {
+int AddLogRecord(RecordKind kind, const char* text) {
+  const char type = static_cast<char>(kind);
   size_t length = strlen(text);
   if (length > kLogTextMax) return kLogRefused;
-  uint32_t hash = RecordHash(type[0], text, length);
-  uint32_t slot = FindSlot(hash, type[0], text);
+  uint32_t hash = RecordHash(type, text, length);
+  uint32_t slot = FindSlot(hash, type, text);
   if (g_index[slot]) return kLogPresent;
   if (g_count >= kMaxLogRecords) return kLogRefused;
   char* record = static_cast<char*>(plat::AllocateBlock(length + 2));
   if (!record) return kLogRefused;
-  record[0] = type[0];
+  record[0] = type;
   memcpy(record + 1, text, length + 1);
   g_hashes[g_count] = hash;
   g_fromFile[g_count] = false;
@@ -143,9 +143,9 @@ int AddLogRecord(const char* type, const char* text) {
   return kLogAdded;
 }
 
-int FindLogRecord(const char* type, char* out) {
+int FindLogRecord(RecordKind kind, char* out) {
   for (int i = 0; i < g_count; ++i) {
-    if (g_records[i][0] == type[0]) {
+    if (KindOf(g_records[i]) == kind) {
       CopyText(out, kLogRecordSize, g_records[i] + 1);
       return 0;
     }
@@ -191,11 +191,10 @@ int LoadLogFile(const char* path, const plat::FileStatus& status) {
   const int before = g_count;
   int result = 0;
   for (const char* p = buffer; *p && result == 0;) {
-    char type[2] = {p[0], '\0'};
     const char* text = p + 1;
     size_t length = strlen(text);
     bool fits = length <= kLogTextMax && g_count < kMaxLogRecords;
-    switch (AddLogRecord(type, text)) {
+    switch (AddLogRecord(KindOf(p), text)) {
       case kLogAdded:
         g_fromFile[g_count - 1] = true;
         break;
@@ -233,7 +232,7 @@ int MergeEarlierLog(const char* path) {
   }
   bool own = false;
   for (int i = before; i < g_count && !own; ++i) {
-    own = g_records[i][0] == kFileRecord && SamePathText(g_records[i] + 1, path);
+    own = KindOf(g_records[i]) == RecordKind::kFile && SamePathText(g_records[i] + 1, path);
   }
   if (!own) TruncateLog(before);
   return 0;
@@ -252,8 +251,8 @@ void FindLogRoots(MachineLogRoots* out) {
 }
 
 int WriteLogRecords(plat::File file) {
-  if (!WriteScriptRecord(file, 'T', "UNINST,") ||
-      !WriteScriptRecord(file, 'U', "UTITLE,")) {
+  if (!WriteScriptRecord(file, RecordKind::kQuestion, "UNINST,") ||
+      !WriteScriptRecord(file, RecordKind::kCaption, "UTITLE,")) {
     return -1;
   }
   for (int i = 0; i < g_count; ++i) {
@@ -265,12 +264,12 @@ int WriteLogRecords(plat::File file) {
 void SaveUninstallLog(plat::Window window) {
   bool logged = AddSaveDataRecords();
   if (const char* name = LookupKey("EXENAME,")) {
-    logged = AddLogRecord("E", name) != kLogRefused && logged;
+    logged = AddLogRecord(RecordKind::kProgram, name) != kLogRefused && logged;
   }
   char path[kTextSize];
   CopyText(path, sizeof path, InstallContext.TargetDir);
   AppendText(path, sizeof path, kLogName);
-  logged = AddLogRecord("F", path) != kLogRefused && logged;
+  logged = AddLogRecord(RecordKind::kFile, path) != kLogRefused && logged;
   // The T and U records come from the script straight into the file; the
   // reader holds them in the list like any other.
   int written = g_count + (LookupKey("UNINST,") ? 1 : 0) +

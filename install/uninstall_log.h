@@ -16,6 +16,7 @@
 
 #include "base/bounds.h"
 #include "base/foreign_records.h"
+#include "base/log_record_kinds.h"
 #include "platform/platform.h"
 
 enum LogAddResult {
@@ -24,14 +25,13 @@ enum LogAddResult {
   kLogAdded = 1,
 };
 
-// Appends the record `type` (its first letter) + `text` unless an equal one
-// is present. A record the list has no room for is refused; what it would
+// Appends the record of `kind` and `text` unless an equal one is present. A record the list has no room for is refused; what it would
 // have named is undone by its creator and the install fails.
-int AddLogRecord(const char* type, const char* text);
+int AddLogRecord(RecordKind kind, const char* text);
 
-// Copies the text of the first record of `type` into `out` (room for 1024
+// Copies the text of the first record of `kind` into `out` (room for 1024
 // bytes) and returns 0; -1 when there is none.
-int FindLogRecord(const char* type, char* out);
+int FindLogRecord(RecordKind kind, char* out);
 
 // Adds every record of the uinst.dat at `path`, up to the first empty one;
 // a record too long for the list, or past its room, is passed over and

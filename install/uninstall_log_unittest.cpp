@@ -38,39 +38,39 @@ class UninstallLogTest : public ::testing::Test {
 
 TEST_F(UninstallLogTest, RecordsAreUniqueAndKeepTheirOrder) {
   const struct {
-    const char* type;
+    RecordKind kind;
     std::string text;
     int result;
   } steps[] = {
-      {"F", "C:\\Game\\a", kLogAdded},
-      {"F", "C:\\Game\\a", kLogPresent},
-      {"D", "C:\\Game\\a", kLogAdded},   // same text, other type
-      {"F", "C:\\GAME\\A", kLogAdded},   // letter case counts
-      {"Fx", "C:\\Game\\b", kLogAdded},  // only the first letter is the type
-      {"R", std::string(kLogTextMax, 'k'), kLogAdded},
-      {"R", std::string(kLogTextMax + 1, 'k'), kLogRefused},
-      {"O", "", kLogAdded},
+      {RecordKind::kFile, "C:\\Game\\a", kLogAdded},
+      {RecordKind::kFile, "C:\\Game\\a", kLogPresent},
+      {RecordKind::kFolder, "C:\\Game\\a", kLogAdded},  // other kind
+      {RecordKind::kFile, "C:\\GAME\\A", kLogAdded},    // letter case counts
+      {RecordKind::kFile, "C:\\Game\\b", kLogAdded},
+      {RecordKind::kKey, std::string(kLogTextMax, 'k'), kLogAdded},
+      {RecordKind::kKey, std::string(kLogTextMax + 1, 'k'), kLogRefused},
+      {RecordKind::kSaveData, "", kLogAdded},
   };
   for (const auto& step : steps) {
-    EXPECT_EQ(step.result, AddLogRecord(step.type, step.text.c_str()))
-        << step.type << step.text.substr(0, 20);
+    EXPECT_EQ(step.result, AddLogRecord(step.kind, step.text.c_str()))
+        << static_cast<char>(step.kind) << step.text.substr(0, 20);
   }
   EXPECT_EQ((std::vector<std::string>{"FC:\\Game\\a", "DC:\\Game\\a",
                                       "FC:\\GAME\\A", "FC:\\Game\\b",
                                       "R" + std::string(kLogTextMax, 'k'), "O"}),
             Records());
   char text[kLogRecordSize];
-  EXPECT_EQ(0, FindLogRecord("D", text));
+  EXPECT_EQ(0, FindLogRecord(RecordKind::kFolder, text));
   EXPECT_STREQ("C:\\Game\\a", text);
-  EXPECT_EQ(-1, FindLogRecord("E", text));
+  EXPECT_EQ(-1, FindLogRecord(RecordKind::kProgram, text));
 }
 
 TEST_F(UninstallLogTest, ListHoldsTwentyThousandRecords) {
   for (int i = 0; i < kMaxLogRecords; ++i) {
-    ASSERT_EQ(kLogAdded, AddLogRecord("F", std::to_string(i).c_str()));
+    ASSERT_EQ(kLogAdded, AddLogRecord(RecordKind::kFile, std::to_string(i).c_str()));
   }
-  EXPECT_EQ(kLogRefused, AddLogRecord("F", "one more"));
-  EXPECT_EQ(kLogPresent, AddLogRecord("F", "0"));
+  EXPECT_EQ(kLogRefused, AddLogRecord(RecordKind::kFile, "one more"));
+  EXPECT_EQ(kLogPresent, AddLogRecord(RecordKind::kFile, "0"));
   EXPECT_EQ(kMaxLogRecords, LogRecordCount());
   ClearUninstallLog();
   EXPECT_EQ(0, LogRecordCount());
@@ -85,8 +85,8 @@ TEST_F(UninstallLogTest, SavedFileIsByteForByteTheRecords) {
                                   "OPTFILE,save\\*.sav,<SAVEGAME>\\x,<APPDATA>\\y",
                                   "EXENAME,game"}));
   CopyText(InstallContext.SaveGameDir, kTextSize, "C:\\Saved Games");
-  AddLogRecord("D", "C:\\Game\\表");
-  AddLogRecord("F", "C:\\Game\\表\\a.bin");
+  AddLogRecord(RecordKind::kFolder, "C:\\Game\\表");
+  AddLogRecord(RecordKind::kFile, "C:\\Game\\表\\a.bin");
   SaveUninstallLog(nullptr);
 
   EXPECT_EQ(kStatusOk, InstallStatus);
@@ -104,8 +104,8 @@ TEST_F(UninstallLogTest, RepeatedInstallExtendsTheEarlierLog) {
   m_->WriteFile("C:\\Game\\uinst.dat",
                 LogBytes({"Uold", "FC:\\Game\\a", "FC:\\Game\\uinst.dat"}));
   ASSERT_EQ(0, LoadUninstallLog("C:\\Game\\uinst.dat"));
-  AddLogRecord("F", "C:\\Game\\a");
-  AddLogRecord("F", "C:\\Game\\b");
+  AddLogRecord(RecordKind::kFile, "C:\\Game\\a");
+  AddLogRecord(RecordKind::kFile, "C:\\Game\\b");
   SaveUninstallLog(nullptr);
   EXPECT_EQ(LogBytes({"Unew", "Uold", "FC:\\Game\\a", "FC:\\Game\\uinst.dat",
                       "FC:\\Game\\b"}),
@@ -170,7 +170,7 @@ TEST_F(UninstallLogTest, WhatIsWrittenAtTheLimitIsReadBackWhole) {
   for (int over : {1, 0}) {
     ClearUninstallLog();
     for (int i = 3 - over; i < kMaxLogRecords; ++i) {
-      AddLogRecord("F", std::to_string(i).c_str());
+      AddLogRecord(RecordKind::kFile, std::to_string(i).c_str());
     }
     SaveUninstallLog(nullptr);
     ClearUninstallLog();

@@ -1,5 +1,5 @@
-// The process, its environment and version, mutexes, run-time libraries,
-// the process list, started programs and the desktop user.
+// The process, its environment and version, mutexes, the functions not
+// every system has, the process list, started programs and the desktop user.
 #ifndef PLATFORM_PROCESSES_H_
 #define PLATFORM_PROCESSES_H_
 
@@ -20,10 +20,13 @@ int ChangeDirectory(const char* path);
 // Returns 1 when it is set, 0 when it is not.
 int ReadEnvironment(const char* name, char* buffer, size_t size);
 
+// The platform ids of VersionInfo.
+constexpr unsigned kPlatformWindows9x = 1;  // Windows 95, 98 and Me
+constexpr unsigned kPlatformNt = 2;
 struct VersionInfo {
   unsigned major;
   unsigned minor;
-  unsigned platformId;  // 1: Windows 95 family, 2: NT family
+  unsigned platformId;  // kPlatformWindows9x, kPlatformNt or another
 };
 // 0 on success, -1 on failure.
 int QueryVersion(VersionInfo* info);
@@ -34,60 +37,53 @@ int QueryVersion(VersionInfo* info);
 Handle CreateNamedMutex(const char* name, bool* alreadyExisted);
 void CloseKernelHandle(Handle handle);
 
-// ---- run-time libraries and the process list -------------------------------
-// A library loaded by name (HMODULE) and a function looked up in it by
-// name (GetProcAddress), for functions that not every system has.
-typedef void* Library;
-typedef void* LibraryFunctionAddress;
-// nullptr when the library cannot be loaded.
-Library LoadLibraryNamed(const char* name);
-// A library the process has loaded already (GetModuleHandleA): no new load,
-// never released. nullptr when it is not loaded.
-Library LoadedLibraryNamed(const char* name);
-// nullptr when the library has no function of that exact name.
-LibraryFunctionAddress LibraryFunction(Library library, const char* name);
-void ReleaseLibrary(Library library);
+// ---- functions that not every system has -----------------------------------
+// Each source is a few functions of one library, looked up by name when the
+// source is first asked for and kept while the process runs. A source is
+// absent when its library cannot be loaded or lacks one of its functions;
+// a call into an absent source fails.
+enum class Source {
+  kToolhelp,         // Kernel32's process snapshots (9x, NT 5 on)
+  kPsapi,            // PSAPI's process list (NT 4)
+  kVdmTasks,         // VDMDBG's walk of the 16-bit tasks of an NTVDM.EXE
+  kKnownFolders,     // shell32's SHGetKnownFolderPath (Vista on)
+  kAdminTest,        // shell32's IsUserAnAdmin
+  kTokenStart,       // CreateProcessWithTokenW of advapi32, already loaded
+  kUserEnvironment,  // userenv's CreateEnvironmentBlock and its release
+};
+// Whether the system offers `source`.
+bool HasSource(Source source);
 
-// Calls through looked-up functions, each made with the function's own
-// type. The caller chooses which function it hands over.
-//
-// EnumProcesses: fills `ids` (room for `bytes`) with the ids of all
-// processes; 1 and the bytes used in *returned, 0 on failure.
-int CallEnumProcesses(LibraryFunctionAddress function, uint32_t* ids,
-                      uint32_t bytes, uint32_t* returned);
-// A module handle of another process (HMODULE).
-typedef void* Module;
-// EnumProcessModules: the process's first modules into `modules` (room for
-// `bytes`); 1 on success, 0 on failure.
-int CallEnumProcessModules(LibraryFunctionAddress function, Handle process,
-                           Module* modules, uint32_t bytes, uint32_t* needed);
-// GetModuleBaseNameA: the module's file name into `name` of `size` bytes;
-// its length, 0 on failure.
-uint32_t CallGetModuleBaseName(LibraryFunctionAddress function, Handle process,
-                               Module module, char* name, uint32_t size);
-// CreateToolhelp32Snapshot: nullptr on failure; closed with
+// ---- the process list --------------------------------------------------------
+// OpenProcess, not inheritable; nullptr on failure, else closed with
 // CloseKernelHandle.
-Handle CallCreateSnapshot(LibraryFunctionAddress function, uint32_t flags,
-                          uint32_t processId);
+Handle OpenProcessById(unsigned access, uint32_t processId);
+// PSAPI's EnumProcesses: fills `ids` (room for `bytes`) with the ids of all
+// processes; 1 and the bytes used in *returned, 0 on failure.
+int ListProcessIds(uint32_t* ids, uint32_t bytes, uint32_t* returned);
+// PSAPI: the base name of the first module of `process` (GetModuleBaseNameA
+// of EnumProcessModules' first) into `name` of `size` bytes; its length, or
+// 0 with `name` empty when it cannot be had.
+uint32_t FirstModuleName(Handle process, char* name, uint32_t size);
+// Toolhelp: a snapshot of the processes (CreateToolhelp32Snapshot with
+// TH32CS_SNAPPROCESS); nullptr on failure, else closed with
+// CloseKernelHandle.
+Handle SnapshotProcesses();
 // What a process entry of a snapshot tells.
 struct ProcessEntry {
   uint32_t processId;
   char exeName[260];
 };
-// Process32First or Process32Next (the ANSI ones, which share one type):
-// 1 with the entry, 0 when there is none.
-int CallProcessEntry(LibraryFunctionAddress function, Handle snapshot,
-                     ProcessEntry* entry);
+// Process32First when `first`, else Process32Next (the ANSI ones): 1 with
+// the entry, 0 when there is none.
+int SnapshotProcess(Handle snapshot, bool first, ProcessEntry* entry);
 // VDMEnumTaskWOWEx: calls `callback` with each 16-bit task of the virtual
 // DOS machine process `processId` (its task handle and file name) until
 // the callback returns nonzero. Returns what the function returns.
 typedef int (*TaskCallback)(uint16_t task, const char* fileName,
                             void* context);
-int CallVdmEnumTasks(LibraryFunctionAddress function, uint32_t processId,
-                     TaskCallback callback, void* context);
-// OpenProcess, not inheritable; nullptr on failure, else closed with
-// CloseKernelHandle.
-Handle OpenProcessById(unsigned access, uint32_t processId);
+int EnumerateVdmTasks(uint32_t processId, TaskCallback callback,
+                      void* context);
 
 // ---- started programs -------------------------------------------------------
 // Creation flags with their Win32 values.
@@ -130,19 +126,16 @@ enum class KnownFolder { kSavedGames, kDesktop, kPrograms, kLocalAppData, kProfi
 // converted to code page 932 into `buffer` of `size` bytes. 0 on success;
 // -1 when the query fails or the converted path does not fit, the buffer
 // then unchanged.
-int CallKnownFolderPath(LibraryFunctionAddress function, KnownFolder folder,
-                        Handle token, char* buffer, size_t size);
+int KnownFolderPath(KnownFolder folder, Handle token, char* buffer,
+                    size_t size);
 // IsUserAnAdmin: nonzero when the running account is an administrator.
-int CallIsUserAnAdmin(LibraryFunctionAddress function);
-// CreateEnvironmentBlock (userenv): the environment of the user of
-// `token`, from his profile and the system's variables, without this
-// process's own. nullptr on failure; else released with
-// CallDestroyEnvironmentBlock.
+int UserIsAdministrator();
+// CreateEnvironmentBlock: the environment of the user of `token`, from his
+// profile and the system's variables, without this process's own. nullptr
+// on failure; else released with DestroyUserEnvironment.
 typedef void* EnvironmentBlock;
-EnvironmentBlock CallCreateEnvironmentBlock(LibraryFunctionAddress function,
-                                            Handle token);
-void CallDestroyEnvironmentBlock(LibraryFunctionAddress function,
-                                 EnvironmentBlock block);
+EnvironmentBlock CreateUserEnvironment(Handle token);
+void DestroyUserEnvironment(EnvironmentBlock block);
 // CreateProcessWithTokenW: starts `program` (code page 932, converted for
 // the call) under `token`: logon flags 0, the path as the application name
 // and no command line, CREATE_UNICODE_ENVIRONMENT with `environment` (this
@@ -150,9 +143,8 @@ void CallDestroyEnvironmentBlock(LibraryFunctionAddress function,
 // STARTUPINFOW with only its size set. The new process is not waited for.
 // 0 when it was created, -1 when not (a path over 260 wide characters
 // included).
-int CallCreateProcessWithToken(LibraryFunctionAddress function, Handle token,
-                               const char* program,
-                               EnvironmentBlock environment);
+int StartProcessWithToken(Handle token, const char* program,
+                          EnvironmentBlock environment);
 
 }  // namespace plat
 

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr unsigned kWindows9x = 1;
 const char kIniName[] = "\\wininit.ini";
 const char kTempSuffix[] = ".tmp";
 const char kAsideSuffix[] = ".old";
@@ -135,7 +134,7 @@ void ScheduleDeleteAtReboot(const char* path) {
   // An unanswered query counts as the NT family, whose delayed move an
   // older system merely refuses.
   if (plat::QueryVersion(&version) != 0) version.platformId = 0;
-  if (version.platformId != kWindows9x) {
+  if (version.platformId != plat::kPlatformWindows9x) {
     plat::ScheduleRemovalAtReboot(path);
     return;
   }

@@ -5,17 +5,17 @@
 
 #include "base/bounds.h"
 #include "base/cp932.h"
+#include "base/log_record_kinds.h"
 #include "base/foreign_records.h"
 #include "base/install_state.h"
 #include "base/safe_paths.h"
 #include "install/paths.h"
 #include "install/uninstall_log.h"
 #include "platform/platform.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
-// The progress bar of the uninstall dialog.
-constexpr int kProgressControl = 1000;
 // A pattern's folder, backslash included, must be kMinPatternFolder long,
 // so that no pattern reaches into a drive root or a short top-level folder.
 constexpr int kPercent = 100;
@@ -106,7 +106,7 @@ void RemoveLoggedItems(plat::Window window, int showProgress) {
 
   for (int i = count - 1; i >= 0; --i) {
     const char* record = LogRecordAt(i);
-    if (record[0] != 'R') continue;
+    if (KindOf(record) != RecordKind::kKey) continue;
     if (foreign(i)) {
       FilesLeft = 1;
     } else {
@@ -117,7 +117,7 @@ void RemoveLoggedItems(plat::Window window, int showProgress) {
   for (int i = 0; i < count; ++i) g_foldedHashes[i] = FoldedHash(LogRecordAt(i));
   for (int i = count - 1; i >= 0; --i) {
     const char* record = LogRecordAt(i);
-    if (record[0] != 'F') continue;
+    if (KindOf(record) != RecordKind::kFile) continue;
     if (foreign(i)) {
       FilesLeft = 1;
     } else if (plat::RemoveFile(record + 1) != 0 && !DeletedBefore(i, record)) {
@@ -127,7 +127,7 @@ void RemoveLoggedItems(plat::Window window, int showProgress) {
   }
   for (int i = count - 1; i >= 0; --i) {
     const char* record = LogRecordAt(i);
-    if (record[0] != 'O') continue;
+    if (KindOf(record) != RecordKind::kSaveData) continue;
     // Save data is left anyway unless the player asked for its removal.
     if (!foreign(i)) {
       RemoveSaveDataItem(record + 1);
@@ -142,12 +142,12 @@ void RemoveLoggedItems(plat::Window window, int showProgress) {
   for (int i = count - 1; i >= 0; --i) {
     if (window) plat::PumpMessages(window);
     const char* record = LogRecordAt(i);
-    if (record[0] != 'D' && record[0] != 'O') continue;
+    if (KindOf(record) != RecordKind::kFolder && KindOf(record) != RecordKind::kSaveData) continue;
     if (foreign(i)) {
-      if (record[0] == 'D') FilesLeft = 1;
+      if (KindOf(record) == RecordKind::kFolder) FilesLeft = 1;
       continue;
     }
-    if (record[0] == 'D' || IsDirectoryPath(record + 1)) {
+    if (KindOf(record) == RecordKind::kFolder || IsDirectoryPath(record + 1)) {
       plat::RemoveEmptyDirectory(record + 1);
       removal.FinishStep();
     }
@@ -225,7 +225,7 @@ void SetRemovalProgress(plat::Window window, int done, int total) {
   if (!window || total == 0) return;
   // Wide enough that no step count overflows; the position is the same.
   int64_t position = static_cast<int64_t>(done) * kPercent / total;
-  plat::SetProgressPosition(window, kProgressControl,
+  plat::SetProgressPosition(window, IDC_PROGRESS,
                             static_cast<int>(position));
 }
 

@@ -17,7 +17,7 @@ namespace {
 // Records as "F" + text.
 void Log(const std::vector<std::string>& records) {
   for (const std::string& record : records) {
-    AddLogRecord(record.substr(0, 1).c_str(), record.c_str() + 1);
+    AddLogRecord(KindOf(record.c_str()), record.c_str() + 1);
   }
 }
 

@@ -6,36 +6,15 @@
 
 namespace {
 
-constexpr unsigned kWindows9x = 1;
-constexpr unsigned kWindowsNt = 2;
 constexpr unsigned kNt4 = 4;
 constexpr unsigned kNt5 = 5;
 // PROCESS_QUERY_INFORMATION | PROCESS_VM_READ
 constexpr unsigned kQueryAndRead = 0x410;
-// TH32CS_SNAPPROCESS
-constexpr uint32_t kSnapProcesses = 2;
 // The first process id block holds 256 ids; it doubles while it is full.
 constexpr uint32_t kFirstIdBlock = 1024;
 constexpr uint32_t kLargestIdBlock = 0x40000000;
 
 const char kVdmProcess[] = "NTVDM.EXE";
-
-// The libraries one walk has loaded, each released once when it ends.
-class LoadedLibraries {
- public:
-  ~LoadedLibraries() {
-    for (int i = 0; i < count_; ++i) plat::ReleaseLibrary(loaded_[i]);
-  }
-  plat::Library Load(const char* name) {
-    plat::Library library = plat::LoadLibraryNamed(name);
-    if (library) loaded_[count_++] = library;
-    return library;
-  }
-
- private:
-  plat::Library loaded_[2];
-  int count_ = 0;
-};
 
 // What the 16-bit task walk of one NTVDM.EXE carries.
 struct TaskEnumContext {
@@ -54,46 +33,27 @@ int VisitTask(uint16_t task, const char* fileName, void* context) {
 
 // Visits the tasks of a virtual DOS machine; true when the visitor said
 // stop.
-bool WalkTasks(plat::LibraryFunctionAddress enumTasks, uint32_t processId,
-               ProcessVisitor visitor, void* userData) {
+bool WalkTasks(uint32_t processId, ProcessVisitor visitor, void* userData) {
   TaskEnumContext walk{processId, visitor, userData, 0};
-  plat::CallVdmEnumTasks(enumTasks, processId, VisitTask, &walk);
+  plat::EnumerateVdmTasks(processId, VisitTask, &walk);
   return walk.stop != 0;
 }
 
 // The base name of the first module of a process, empty when it cannot be
 // had (no rights to open the process, no module, no name).
-void ProcessName(uint32_t processId, plat::LibraryFunctionAddress enumModules,
-                 plat::LibraryFunctionAddress baseName, char* name,
-                 uint32_t size) {
+void ProcessName(uint32_t processId, char* name, uint32_t size) {
   name[0] = '\0';
   plat::Handle process = plat::OpenProcessById(kQueryAndRead, processId);
   if (!process) return;
-  plat::Module module;
-  uint32_t needed = 0;
-  if (plat::CallEnumProcessModules(enumModules, process, &module,
-                                   sizeof module, &needed) &&
-      plat::CallGetModuleBaseName(baseName, process, module, name, size) == 0) {
-    name[0] = '\0';
-  }
+  plat::FirstModuleName(process, name, size);
   plat::CloseKernelHandle(process);
 }
 
 // NT 4: process ids from EnumProcesses, names from each first module.
 void WalkPsapi(ProcessVisitor visitor, void* userData) {
-  LoadedLibraries libraries;
-  plat::Library psapi = libraries.Load("PSAPI.DLL");
-  plat::Library vdmdbg = libraries.Load("VDMDBG.DLL");
-  if (!psapi || !vdmdbg) return;
-  plat::LibraryFunctionAddress enumProcesses =
-      plat::LibraryFunction(psapi, "EnumProcesses");
-  plat::LibraryFunctionAddress enumModules =
-      plat::LibraryFunction(psapi, "EnumProcessModules");
-  plat::LibraryFunctionAddress baseName =
-      plat::LibraryFunction(psapi, "GetModuleBaseNameA");
-  plat::LibraryFunctionAddress enumTasks =
-      plat::LibraryFunction(vdmdbg, "VDMEnumTaskWOWEx");
-  if (!enumProcesses || !enumModules || !baseName || !enumTasks) return;
+  const bool psapi = plat::HasSource(plat::Source::kPsapi);
+  const bool tasks = plat::HasSource(plat::Source::kVdmTasks);
+  if (!psapi || !tasks) return;
 
   // A full block may have cut the list: ask again with twice the room.
   uint32_t size = kFirstIdBlock;
@@ -107,7 +67,7 @@ void WalkPsapi(ProcessVisitor visitor, void* userData) {
     }
     ids = static_cast<uint32_t*>(plat::AllocateBlock(size));
     if (!ids) return;
-    if (!plat::CallEnumProcesses(enumProcesses, ids, size, &returned)) {
+    if (!plat::ListProcessIds(ids, size, &returned)) {
       plat::FreeBlock(ids);
       return;
     }
@@ -117,10 +77,10 @@ void WalkPsapi(ProcessVisitor visitor, void* userData) {
   const uint32_t count = returned / sizeof *ids;
   for (uint32_t i = 0; i < count; ++i) {
     char name[kPathSize];
-    ProcessName(ids[i], enumModules, baseName, name, sizeof name);
+    ProcessName(ids[i], name, sizeof name);
     if (!visitor(ids[i], 0, name, userData)) break;
     if (EqualsNoCase(name, kVdmProcess) &&
-        WalkTasks(enumTasks, ids[i], visitor, userData)) {
+        WalkTasks(ids[i], visitor, userData)) {
       break;
     }
   }
@@ -130,30 +90,19 @@ void WalkPsapi(ProcessVisitor visitor, void* userData) {
 // 9x and NT 5 on: a toolhelp snapshot of the processes. 0 when no
 // snapshot could be taken.
 int WalkToolhelp(bool nt, ProcessVisitor visitor, void* userData) {
-  LoadedLibraries libraries;
-  plat::Library kernel = libraries.Load("Kernel32.DLL");
+  const bool toolhelp = plat::HasSource(plat::Source::kToolhelp);
   // 9x has no virtual DOS machine to look into.
-  plat::Library vdmdbg = nt ? libraries.Load("VDMDBG.DLL") : nullptr;
-  if (!kernel || (nt && !vdmdbg)) return 1;
-  plat::LibraryFunctionAddress createSnapshot =
-      plat::LibraryFunction(kernel, "CreateToolhelp32Snapshot");
-  plat::LibraryFunctionAddress first =
-      plat::LibraryFunction(kernel, "Process32First");
-  plat::LibraryFunctionAddress next =
-      plat::LibraryFunction(kernel, "Process32Next");
-  plat::LibraryFunctionAddress enumTasks =
-      nt ? plat::LibraryFunction(vdmdbg, "VDMEnumTaskWOWEx") : nullptr;
-  if (!createSnapshot || !first || !next || (nt && !enumTasks)) return 1;
+  const bool tasks = nt && plat::HasSource(plat::Source::kVdmTasks);
+  if (!toolhelp || (nt && !tasks)) return 1;
 
-  plat::Handle snapshot =
-      plat::CallCreateSnapshot(createSnapshot, kSnapProcesses, 0);
+  plat::Handle snapshot = plat::SnapshotProcesses();
   if (!snapshot) return 0;
   plat::ProcessEntry entry;
-  for (int more = plat::CallProcessEntry(first, snapshot, &entry); more;
-       more = plat::CallProcessEntry(next, snapshot, &entry)) {
+  for (int more = plat::SnapshotProcess(snapshot, true, &entry); more;
+       more = plat::SnapshotProcess(snapshot, false, &entry)) {
     if (!visitor(entry.processId, 0, entry.exeName, userData)) break;
     if (nt && EqualsNoCase(entry.exeName, kVdmProcess) &&
-        WalkTasks(enumTasks, entry.processId, visitor, userData)) {
+        WalkTasks(entry.processId, visitor, userData)) {
       break;
     }
   }
@@ -177,13 +126,13 @@ int MatchTarget(uint32_t, uint32_t, const char* exeName, void*) {
 int EnumerateProcesses(ProcessVisitor visitor, void* userData) {
   plat::VersionInfo version;
   if (plat::QueryVersion(&version) != 0) return 0;
-  if (version.platformId == kWindowsNt && version.major == kNt4) {
+  if (version.platformId == plat::kPlatformNt && version.major == kNt4) {
     WalkPsapi(visitor, userData);
     return 1;
   }
-  if (version.platformId == kWindows9x ||
-      (version.platformId == kWindowsNt && version.major >= kNt5)) {
-    return WalkToolhelp(version.platformId == kWindowsNt, visitor, userData);
+  if (version.platformId == plat::kPlatformWindows9x ||
+      (version.platformId == plat::kPlatformNt && version.major >= kNt5)) {
+    return WalkToolhelp(version.platformId == plat::kPlatformNt, visitor, userData);
   }
   return 0;
 }

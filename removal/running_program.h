@@ -2,9 +2,8 @@
 // the 16-bit tasks inside the NT virtual DOS machine included.
 //
 // The source depends on the system: PSAPI on NT 4, the kernel's toolhelp
-// functions on 9x and on NT 5 and later. Every library and function is
-// looked up by name when the walk starts and released when it ends; where
-// one is missing the walk visits nothing.
+// functions on 9x and on NT 5 and later, and on NT the 16-bit task walk
+// besides; where one of them is absent the walk visits nothing.
 #ifndef REMOVAL_RUNNING_PROGRAM_H_
 #define REMOVAL_RUNNING_PROGRAM_H_
 
@@ -19,7 +18,7 @@ typedef int (*ProcessVisitor)(uint32_t processId, uint32_t task,
 
 // Visits every process until the visitor says stop. 0 when the walk cannot
 // start (no version, an unknown system, no snapshot); 1 otherwise, also
-// when a missing library or function let it visit nothing.
+// when an absent source let it visit nothing.
 int EnumerateProcesses(ProcessVisitor visitor, void* userData);
 
 // 1 when some process or 16-bit task reports `exeName` as the file-name

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,10 @@ namespace {
 const plat::VersionInfo kWin95{4, 0, 1};
 const plat::VersionInfo kNt4{4, 0, 2};
 const plat::VersionInfo kWin7{6, 1, 2};
+
+constexpr plat::Source kToolhelp = plat::Source::kToolhelp;
+constexpr plat::Source kPsapi = plat::Source::kPsapi;
+constexpr plat::Source kTasks = plat::Source::kVdmTasks;
 
 const std::vector<sim::SimProcess> kSystem = {
     {4, "System"},
@@ -36,7 +41,6 @@ int Record(uint32_t processId, uint32_t task, const char* exeName,
 
 // Whatever the walk did, it gave everything back.
 void ExpectReleased(sim::SimMachine& m, const char* what) {
-  EXPECT_EQ(0, m.loadedLibraries) << what;
   EXPECT_TRUE(m.processHandles.empty()) << what;
   EXPECT_EQ(0, m.liveBlocks) << what;
 }
@@ -48,34 +52,28 @@ TEST(RunningProgramTest, EachSystemHasItsSource) {
   const struct {
     const char* what;
     plat::VersionInfo version;
-    std::vector<std::string> missing;  // libraries, then functions
+    std::set<plat::Source> absent;
     size_t stopAt;
     int result;
-    std::vector<std::string> visits, loads;
+    std::vector<std::string> visits;
+    std::vector<plat::Source> asked;
   } cases[] = {
-      {"NT 5 on", kWin7, {}, 0, 1, all, {"Kernel32.DLL", "VDMDBG.DLL"}},
-      {"NT 4", kNt4, {}, 0, 1, all, {"PSAPI.DLL", "VDMDBG.DLL"}},
+      {"NT 5 on", kWin7, {}, 0, 1, all, {kToolhelp, kTasks}},
+      {"NT 4", kNt4, {}, 0, 1, all, {kPsapi, kTasks}},
       {"9x: full paths, no 16-bit tasks", kWin95, {}, 0, 1,
        {"4:0:System", "8:0:ntvdm.exe", "12:0:C:\\G\\game.exe", "16:0:game.exe"},
-       {"Kernel32.DLL"}},
+       {kToolhelp}},
       {"stop inside the tasks", kWin7, {}, 3, 1,
        {"4:0:System", "8:0:ntvdm.exe", "8:16:C:\\OLD\\GAME.EXE"},
-       {"Kernel32.DLL", "VDMDBG.DLL"}},
+       {kToolhelp, kTasks}},
       {"stop inside the tasks, NT 4", kNt4, {}, 3, 1,
        {"4:0:System", "8:0:ntvdm.exe", "8:16:C:\\OLD\\GAME.EXE"},
-       {"PSAPI.DLL", "VDMDBG.DLL"}},
-      {"stop at a process", kWin95, {}, 1, 1, {"4:0:System"},
-       {"Kernel32.DLL"}},
-      {"NT 4 without PSAPI", kNt4, {"psapi.dll"}, 0, 1, {},
-       {"PSAPI.DLL", "VDMDBG.DLL"}},
-      {"NT without VDMDBG", kWin7, {"VDMDBG.DLL"}, 0, 1, {},
-       {"Kernel32.DLL", "VDMDBG.DLL"}},
-      {"NT 4 without VDMDBG", kNt4, {"VDMDBG.DLL"}, 0, 1, {},
-       {"PSAPI.DLL", "VDMDBG.DLL"}},
-      {"9x without toolhelp", kWin95, {"Process32Next"}, 0, 1, {},
-       {"Kernel32.DLL"}},
-      {"NT 4 without the base name", kNt4, {"GetModuleBaseNameA"}, 0, 1, {},
-       {"PSAPI.DLL", "VDMDBG.DLL"}},
+       {kPsapi, kTasks}},
+      {"stop at a process", kWin95, {}, 1, 1, {"4:0:System"}, {kToolhelp}},
+      {"NT 4 without PSAPI", kNt4, {kPsapi}, 0, 1, {}, {kPsapi, kTasks}},
+      {"NT without VDMDBG", kWin7, {kTasks}, 0, 1, {}, {kToolhelp, kTasks}},
+      {"NT 4 without VDMDBG", kNt4, {kTasks}, 0, 1, {}, {kPsapi, kTasks}},
+      {"9x without toolhelp", kWin95, {kToolhelp}, 0, 1, {}, {kToolhelp}},
       {"NT 3.51", {3, 51, 2}, {}, 0, 0, {}, {}},
       {"Win32s", {3, 11, 0}, {}, 0, 0, {}, {}},
   };
@@ -83,18 +81,12 @@ TEST(RunningProgramTest, EachSystemHasItsSource) {
     MachineScope m;
     m->version = c.version;
     m->processes = kSystem;
-    for (const std::string& name : c.missing) {
-      if (name.find('.') != std::string::npos) {
-        m->missingLibraries.insert(name);
-      } else {
-        m->missingFunctions.insert(name);
-      }
-    }
+    m->absentSources = c.absent;
     Recorder recorder;
     recorder.stopAt = c.stopAt;
     EXPECT_EQ(c.result, EnumerateProcesses(Record, &recorder)) << c.what;
     EXPECT_EQ(c.visits, recorder.visits) << c.what;
-    EXPECT_EQ(c.loads, m->libraryLoads) << c.what;
+    EXPECT_EQ(c.asked, m->sourcesAsked) << c.what;
     ExpectReleased(m.machine(), c.what);
   }
 }

@@ -2,7 +2,7 @@
 // destinations take it apart:
 //   [medium ":"] source [":" ["+"] destination] ["=" size ["=" checksum]]
 // The source runs up to the first '=' across commas, so every entry but the
-// last needs its '='. install/file_copy.h tells what each part means.
+// last needs its '='. install/file_groups.h tells what each part means.
 #ifndef SCRIPT_GROUP_ENTRY_H_
 #define SCRIPT_GROUP_ENTRY_H_
 

@@ -94,7 +94,7 @@ void PrintDiagnostics(const CommandIo& io, const std::string& source, Diagnostic
   }
 }
 
-ExitCode RunBuild(const Args& args, const CommandIo& io) {
+ToolExit RunBuild(const Args& args, const CommandIo& io) {
   ParsedArgs parsed;
   std::string problem;
   if (!ParseArgs(args,
@@ -103,17 +103,17 @@ ExitCode RunBuild(const Args& args, const CommandIo& io) {
                   {"--bad-trailer", false}, {"--no-end-marker", false}},
                  &parsed, &problem)) {
     PrintError(io, "build: " + problem);
-    return kExitUsage;
+    return ToolExit::kUsage;
   }
   if (parsed.positional.size() != 1 || parsed.Values("-o").size() != 1) {
     PrintError(io, "build: expected one SOURCE and one -o OUTPUT (setupdat build --help)");
-    return kExitUsage;
+    return ToolExit::kUsage;
   }
   const std::string source = parsed.positional[0];
   const std::string output = parsed.Values("-o")[0];
   const bool quiet = parsed.Has("-q"), toOut = output == "-";
   std::string text;
-  if (!ReadInputFile(io, source, &text)) return kExitIo;
+  if (!ReadInputFile(io, source, &text)) return ToolExit::kIo;
 
   SetupDatOptions options;
   options.media = parsed.Values("--media");
@@ -129,12 +129,12 @@ ExitCode RunBuild(const Args& args, const CommandIo& io) {
   const std::string target = toOut ? "standard output" : output;
   if (!result.ok) {
     PrintError(io, "nothing written to " + target);
-    return kExitRefused;
+    return ToolExit::kRefused;
   }
   if (parsed.Has("--strict") && warnings) {
     PrintError(io, "--strict: " + std::to_string(warnings) + " warning" +
                        (warnings == 1 ? "" : "s") + "; nothing written to " + target);
-    return kExitStrict;
+    return ToolExit::kStrict;
   }
   // The summary goes where setup.dat does not.
   FILE* report = toOut ? io.err : io.out;
@@ -146,12 +146,12 @@ ExitCode RunBuild(const Args& args, const CommandIo& io) {
     if (fwrite(result.bytes.data(), 1, result.bytes.size(), io.out) != result.bytes.size() ||
         fflush(io.out) != 0) {
       PrintError(io, "cannot write to standard output");
-      return kExitIo;
+      return ToolExit::kIo;
     }
   } else if (!WriteWholeFile(output, result.bytes, &why)) {
     PrintError(io, "cannot write " + output + ": " + why);
-    return kExitIo;
+    return ToolExit::kIo;
   }
   if (!quiet) PrintSummary(report, target, result);
-  return kExitOk;
+  return ToolExit::kOk;
 }

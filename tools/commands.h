@@ -19,11 +19,11 @@ struct CommandIo {
 
 using Args = std::vector<std::string>;
 
-ExitCode RunBuild(const Args& args, const CommandIo& io);
-ExitCode RunVerify(const Args& args, const CommandIo& io);
-ExitCode RunDump(const Args& args, const CommandIo& io);
-ExitCode RunSimulate(const Args& args, const CommandIo& io);
-ExitCode RunImage(const Args& args, const CommandIo& io);
+ToolExit RunBuild(const Args& args, const CommandIo& io);
+ToolExit RunVerify(const Args& args, const CommandIo& io);
+ToolExit RunDump(const Args& args, const CommandIo& io);
+ToolExit RunSimulate(const Args& args, const CommandIo& io);
+ToolExit RunImage(const Args& args, const CommandIo& io);
 
 // Everything setupdat prints of itself begins with its name.
 void PrintError(const CommandIo& io, const std::string& text);

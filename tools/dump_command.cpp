@@ -81,30 +81,30 @@ void PrintDatProblems(const CommandIo& io, const std::string& file,
   }
 }
 
-ExitCode RunDump(const Args& args, const CommandIo& io) {
+ToolExit RunDump(const Args& args, const CommandIo& io) {
   ParsedArgs parsed;
   std::string problem;
   if (!ParseArgs(args, {{"--folder", true}}, &parsed, &problem) ||
       parsed.positional.size() != 1) {
     PrintError(io, "dump: " + (problem.empty() ? "expected one FILE" : problem));
-    return kExitUsage;
+    return ToolExit::kUsage;
   }
   std::vector<std::string> folders;
   for (const std::string& folder : parsed.Values("--folder")) {
     folders.emplace_back();
     if (!Utf8ToCp932(folder, &folders.back(), &problem)) {
       PrintError(io, "dump: --folder: " + problem);
-      return kExitUsage;
+      return ToolExit::kUsage;
     }
   }
   const std::string file = parsed.positional[0];
   std::string bytes;
-  if (!ReadInputFile(io, file, &bytes)) return kExitIo;
+  if (!ReadInputFile(io, file, &bytes)) return ToolExit::kIo;
   std::vector<DatProblem> problems = IsUninstallLogName(file)
                                          ? PrintLogRecords(bytes, "", io.out, &folders)
                                          : DumpSetupDat(bytes, io.out);
   std::stable_sort(problems.begin(), problems.end(),
             [](const DatProblem& a, const DatProblem& b) { return a.offset < b.offset; });
   PrintDatProblems(io, file, problems);
-  return problems.empty() ? kExitOk : kExitDamaged;
+  return problems.empty() ? ToolExit::kOk : ToolExit::kDamaged;
 }

@@ -4,6 +4,7 @@
 
 #include "base/cp932.h"
 #include "base/foreign_records.h"
+#include "base/log_record_kinds.h"
 #include "script/destinations.h"
 #include "tools/group_entries.h"
 #include "tools/text_codec.h"
@@ -33,7 +34,7 @@ DumpRoots RootsOfLog(const std::vector<std::string>& records,
   DumpRoots roots{std::string(), playerFolders};
   for (const std::string& record : records) {
     const char* cut = FindLastBackslash(record.c_str());
-    if (record[0] == 'F' && cut && EqualsNoCase(cut + 1, kOwnLog)) {
+    if (KindOf(record.c_str()) == RecordKind::kFile && cut && EqualsNoCase(cut + 1, kOwnLog)) {
       roots.logFolder = record.substr(1, cut - record.c_str() - 1);
       break;
     }
@@ -52,7 +53,7 @@ std::string ForeignReason(const std::string& record, const DumpRoots& roots) {
   if (logFolder.empty() && !record.empty()) {
     logFolder = record.substr(1);
     const char* cut = FindLastBackslash(logFolder.c_str());
-    if (record[0] != 'D' && cut) logFolder.resize(cut - logFolder.c_str());
+    if (KindOf(record.c_str()) != RecordKind::kFolder && cut) logFolder.resize(cut - logFolder.c_str());
   }
   const char* why = nullptr;
   for (const std::string& f : folders) {

@@ -22,8 +22,9 @@ std::vector<std::string> NamedGroups(const ScriptEntries& entries);
 // installer takes them: split at '+', ending at an empty name.
 std::vector<std::string> GroupNamesOf(const std::string& typeValue);
 
-// One entry as the tool holds it (the installer's own is GroupEntry of
-// install/file_copy.h; the tests link both).
+// One entry as the tool holds it, with its text as written for the checks
+// and the rewrite; the installer's own is GroupEntry of script/group_entry.h,
+// and group_entries_unittest holds the two against each other.
 struct GroupItem {
   std::string text;     // as written, without its comma
   char medium = '0';    // the character before ':' when that is the 2nd

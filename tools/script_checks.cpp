@@ -13,8 +13,6 @@
 
 namespace {
 
-// The options dialog has buttons for types 0 to 3 only, shown by count.
-constexpr int kOfferedTypes = 4;
 constexpr char kTypeKey[] = "INSTTYPE";
 constexpr size_t kTypeKeyLength = sizeof kTypeKey - 1;
 constexpr size_t kTypeFieldMax = kTypeFieldSize - 1;

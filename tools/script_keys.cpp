@@ -10,8 +10,6 @@ namespace {
 constexpr char kTypeKey[] = "INSTTYPE";
 constexpr char kMediaKey[] = "MEDIA";
 constexpr char kNumbered = 'n';
-// The options dialog offers types 0 to 3; a suggestion names no other.
-constexpr int kOfferedTypes = 4;
 
 bool AllDigits(const std::string& text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
@@ -78,6 +76,7 @@ std::vector<std::string> KnownKeyNames() {
       continue;
     }
     name.pop_back();
+    // A suggestion names only the types the options dialog offers.
     int count = name == kTypeKey ? kOfferedTypes : kMaxMedia;
     for (int n = 0; n < count; ++n) names.push_back(name + std::to_string(n));
   }

@@ -17,8 +17,6 @@ namespace {
 
 constexpr char kTypeKey[] = "INSTTYPE";
 constexpr size_t kTypeKeyLength = sizeof kTypeKey - 1;
-// The options dialog offers types 0 to 3.
-constexpr int kOfferedTypes = 4;
 const char* const kRoots[] = {"HKEY_LOCAL_MACHINE", "HKEY_CURRENT_USER"};
 // A log this full is near its end: an install with more changes than the
 // uninstaller can find.

@@ -157,7 +157,7 @@ struct Command {
   const char* name;
   const char* synopsis;  // for the overview
   const char* help;
-  ExitCode (*run)(const Args& args, const CommandIo& io);
+  ToolExit (*run)(const Args& args, const CommandIo& io);
 };
 
 const Command kCommands[] = {
@@ -188,17 +188,14 @@ void PrintOverview(FILE* stream) {
   fprintf(stream, kOverview, synopses.c_str());
 }
 
-}  // namespace
-
-int SetupdatMain(const std::vector<std::string>& args, FILE* out, FILE* err) {
-  const CommandIo io{out, err};
+ToolExit RunCommand(const std::vector<std::string>& args, const CommandIo& io) {
   if (args.empty()) {
-    PrintOverview(err);
-    return kExitUsage;
+    PrintOverview(io.err);
+    return ToolExit::kUsage;
   }
   if (IsHelp(args[0]) || args[0] == "help") {
-    PrintOverview(out);
-    return kExitOk;
+    PrintOverview(io.out);
+    return ToolExit::kOk;
   }
   for (const Command& command : kCommands) {
     if (args[0] != command.name) continue;
@@ -206,12 +203,18 @@ int SetupdatMain(const std::vector<std::string>& args, FILE* out, FILE* err) {
     for (const std::string& arg : rest) {
       if (arg == "--") break;
       if (IsHelp(arg)) {
-        fputs(command.help, out);
-        return kExitOk;
+        fputs(command.help, io.out);
+        return ToolExit::kOk;
       }
     }
     return command.run(rest, io);
   }
   PrintError(io, "unknown command \"" + args[0] + "\" (setupdat --help)");
-  return kExitUsage;
+  return ToolExit::kUsage;
+}
+
+}  // namespace
+
+int SetupdatMain(const std::vector<std::string>& args, FILE* out, FILE* err) {
+  return static_cast<int>(RunCommand(args, CommandIo{out, err}));
 }

@@ -26,29 +26,29 @@ bool Holds(const std::string& text, const std::string& part) {
 TEST(SetupdatTest, HelpUsageAndExitCodes) {
   struct Case {
     std::vector<std::string> args;
-    int code;
+    ToolExit code;
     bool onOut;  // the text is on standard output, else on standard error
     std::string text;
   } cases[] = {
-      {{"--help"}, kExitOk, true, "usage: setupdat COMMAND"},
-      {{}, kExitUsage, false, "usage: setupdat COMMAND"},
-      {{"build", "--help"}, kExitOk, true, "usage: setupdat build SOURCE -o setup.dat"},
-      {{"verify", "--help"}, kExitOk, true, "usage: setupdat verify setup.dat --media DIR"},
-      {{"dump", "-h"}, kExitOk, true, "usage: setupdat dump FILE"},
-      {{"frobnicate"}, kExitUsage, false, "setupdat: unknown command \"frobnicate\""},
-      {{"build", "s.txt"}, kExitUsage, false, "expected one SOURCE and one -o OUTPUT"},
-      {{"build", "s.txt", "-o"}, kExitUsage, false, "setupdat: build: -o needs a value"},
-      {{"build", "s.txt", "-o", "x", "--fast"}, kExitUsage, false, "unknown option --fast"},
-      {{"verify", "x.dat"}, kExitUsage, false, "expected setup.dat and --media DIR"},
-      {{"dump", "a", "b"}, kExitUsage, false, "dump: expected one FILE"},
-      {{"dump", "/nonexistent/setup.dat"}, kExitIo, false,
+      {{"--help"}, ToolExit::kOk, true, "usage: setupdat COMMAND"},
+      {{}, ToolExit::kUsage, false, "usage: setupdat COMMAND"},
+      {{"build", "--help"}, ToolExit::kOk, true, "usage: setupdat build SOURCE -o setup.dat"},
+      {{"verify", "--help"}, ToolExit::kOk, true, "usage: setupdat verify setup.dat --media DIR"},
+      {{"dump", "-h"}, ToolExit::kOk, true, "usage: setupdat dump FILE"},
+      {{"frobnicate"}, ToolExit::kUsage, false, "setupdat: unknown command \"frobnicate\""},
+      {{"build", "s.txt"}, ToolExit::kUsage, false, "expected one SOURCE and one -o OUTPUT"},
+      {{"build", "s.txt", "-o"}, ToolExit::kUsage, false, "setupdat: build: -o needs a value"},
+      {{"build", "s.txt", "-o", "x", "--fast"}, ToolExit::kUsage, false, "unknown option --fast"},
+      {{"verify", "x.dat"}, ToolExit::kUsage, false, "expected setup.dat and --media DIR"},
+      {{"dump", "a", "b"}, ToolExit::kUsage, false, "dump: expected one FILE"},
+      {{"dump", "/nonexistent/setup.dat"}, ToolExit::kIo, false,
        "cannot read /nonexistent/setup.dat: No such file or directory"},
-      {{"verify", "/dev/null", "--media", "/nonexistent"}, kExitIo, false,
+      {{"verify", "/dev/null", "--media", "/nonexistent"}, ToolExit::kIo, false,
        "verify: --media /nonexistent: no such folder or disc image"},
   };
   for (const Case& c : cases) {
     ToolOutcome run = Setupdat(c.args);
-    EXPECT_EQ(c.code, run.code) << c.text;
+    EXPECT_EQ(c.code, ToolExit(run.code)) << c.text;
     EXPECT_TRUE(Holds(c.onOut ? run.out : run.err, c.text)) << run.out << run.err;
   }
   // The installer's test switches stay out of the publisher's help.
@@ -81,12 +81,13 @@ TEST(SetupdatTest, RoundTripsGiveTheSameBytes) {
       build.insert(build.end(), {"--media", folder.Path("media"), "--media",
                                  folder.Path("disc2")});
     }
-    ASSERT_EQ(kExitOk, Setupdat(build).code) << c.name;
+    ASSERT_EQ(ToolExit::kOk, ToolExit(Setupdat(build).code)) << c.name;
     ToolOutcome dump = Setupdat({"dump", folder.Path("a.dat")});
-    ASSERT_EQ(kExitOk, dump.code) << c.name << dump.err;
+    ASSERT_EQ(ToolExit::kOk, ToolExit(dump.code)) << c.name << dump.err;
     folder.Write("dump.txt", dump.out);
-    ASSERT_EQ(kExitOk,
-              Setupdat({"build", folder.Path("dump.txt"), "-o", folder.Path("b.dat")}).code)
+    ASSERT_EQ(ToolExit::kOk,
+              ToolExit(
+                  Setupdat({"build", folder.Path("dump.txt"), "-o", folder.Path("b.dat")}).code))
         << c.name;
     EXPECT_EQ(folder.Read("a.dat"), folder.Read("b.dat")) << c.name;
   }
@@ -114,7 +115,7 @@ TEST(SetupdatTest, BuildRefusesWithFileAndLineAndWritesNothing) {
                                      folder.Path("out.dat")};
     args.insert(args.end(), c.options.begin(), c.options.end());
     ToolOutcome run = Setupdat(args);
-    EXPECT_EQ(kExitRefused, run.code) << c.message;
+    EXPECT_EQ(ToolExit::kRefused, ToolExit(run.code)) << c.message;
     EXPECT_TRUE(Holds(run.err, folder.Path("source.txt") + c.message) ||
                 Holds(run.err, c.message)) << run.err;
     EXPECT_TRUE(Holds(run.err, "setupdat: nothing written to " + folder.Path("out.dat")));
@@ -184,7 +185,7 @@ TEST(SetupdatTest, SlipsAreWarnedWithTheirLineAndStrictRefusesThem) {
     folder.Write("source.txt", source);
     ToolOutcome run = Setupdat({"build", folder.Path("source.txt"), "-o", folder.Path("out.dat"),
                                 "--media", folder.Path("media"), "--strict"});
-    EXPECT_EQ(kExitStrict, run.code) << c.warning;
+    EXPECT_EQ(ToolExit::kStrict, ToolExit(run.code)) << c.warning;
     EXPECT_TRUE(Holds(run.err, folder.Path("source.txt") + c.warning)) << run.err;
     EXPECT_TRUE(Holds(run.err, "; nothing written to " + folder.Path("out.dat"))) << run.err;
     EXPECT_FALSE(folder.Exists("out.dat"));
@@ -199,28 +200,28 @@ TEST(SetupdatTest, BuildReportsEveryPhaseOnceAndSummarises) {
   struct Case {
     std::string source;
     std::vector<std::string> options;
-    int code;
+    ToolExit code;
     std::string out;
     std::vector<std::string> err;  // in this order
   } cases[] = {
-      {script + "A,a.bin\nB,b.bin\n", {"-o", "OUT"}, kExitOk,
+      {script + "A,a.bin\nB,b.bin\n", {"-o", "OUT"}, ToolExit::kOk,
        u8"setupdat: wrote OUT: ",
        {"A: entry \"a.bin\": no size and no checksum (give --media to fill in the size and "
         "CRC-32 of entries without them)\nSRC:5: warning: B: entry \"b.bin\": no size and no "
         "checksum\n"}},
-      {script + "A,a.bin\n", {"-o", "OUT", "--media", "MEDIA"}, kExitOk,
+      {script + "A,a.bin\n", {"-o", "OUT", "--media", "MEDIA"}, ToolExit::kOk,
        u8"  install types: 1 (0 標準)\n  groups: 2 (A, B)\n  folders: 0\n"
        u8"  medium 0 (ディスク1): 1 file, 1 KiB\n", {}},
-      {script + "A,a.bin\n", {"-o", "OUT", "--media", "MEDIA", "-q", "-v"}, kExitOk,
+      {script + "A,a.bin\n", {"-o", "OUT", "--media", "MEDIA", "-q", "-v"}, ToolExit::kOk,
        "filled A: a.bin=1=3610A686  (", {}},
       {"TITEL,x\nSETUPVER,12\nINSTTYPE0,A,n,\xF0\x9F\x98\x80\nA,x=1,,y=1\n", {"-o", "OUT"},
-       kExitRefused, "",
+       ToolExit::kRefused, "",
        {"SRC:1: warning: unknown key \"TITEL\"",
         "SRC:3: U+1F600 (\xF0\x9F\x98\x80) is not in code page 932",
         "SRC:4: A: entry \"\": empty entry", "setupdat: nothing written to OUT"}},
-      {script + "A,a.bin\n", {"-o", "OUT", "--media", "NONE"}, kExitRefused, "",
+      {script + "A,a.bin\n", {"-o", "OUT", "--media", "NONE"}, ToolExit::kRefused, "",
        {"SRC: --media NONE: no such folder or disc image"}},
-      {script, {"-o", "/nonexistent/x.dat"}, kExitIo, "",
+      {script, {"-o", "/nonexistent/x.dat"}, ToolExit::kIo, "",
        {"setupdat: cannot write /nonexistent/x.dat: No such file or directory"}},
   };
   auto expand = [&](std::string text) {
@@ -237,7 +238,7 @@ TEST(SetupdatTest, BuildReportsEveryPhaseOnceAndSummarises) {
     std::vector<std::string> args = {"build", folder.Path("source.txt")};
     for (const std::string& option : c.options) args.push_back(expand(option));
     ToolOutcome run = Setupdat(args);
-    EXPECT_EQ(c.code, run.code) << c.source << run.err;
+    EXPECT_EQ(c.code, ToolExit(run.code)) << c.source << run.err;
     EXPECT_TRUE(Holds(run.out, expand(c.out))) << run.out;
     size_t at = 0;
     for (const std::string& text : c.err) {
@@ -248,7 +249,8 @@ TEST(SetupdatTest, BuildReportsEveryPhaseOnceAndSummarises) {
   // -o -: the bytes on standard output, the summary beside the warnings.
   folder.Write("source.txt", script + "A,a.bin=1\nB,b=1\n");
   ToolOutcome toOut = Setupdat({"build", folder.Path("source.txt"), "-o", "-"});
-  ASSERT_EQ(kExitOk, Setupdat({"build", folder.Path("source.txt"), "-o", folder.Path("a.dat")}).code);
+  ASSERT_EQ(ToolExit::kOk,
+            ToolExit(Setupdat({"build", folder.Path("source.txt"), "-o", folder.Path("a.dat")}).code));
   EXPECT_EQ(folder.Read("a.dat"), toOut.out);
   EXPECT_TRUE(Holds(toOut.err, "setupdat: wrote standard output: ")) << toOut.err;
 }
@@ -256,15 +258,15 @@ TEST(SetupdatTest, BuildReportsEveryPhaseOnceAndSummarises) {
 TEST(SetupdatTest, VerifyCatchesAFlippedByteAndAMissingFile) {
   struct Case {
     const char* change;
-    int code;
+    ToolExit code;
     std::vector<std::string> messages;
   } cases[] = {
-      {"none", kExitOk, {}},
-      {"flip", kExitMismatch,
+      {"none", ToolExit::kOk, {}},
+      {"flip", ToolExit::kMismatch,
        {"setup.dat: A: entry \"1:b.dat=3=B22A8F4F\": ", "/disc2/b.dat: its CRC-32 is ",
         ", the entry says B22A8F4F"}},
-      {"remove", kExitMismatch, {"setup.dat: A: entry \"a.bin=1=3610A686\": missing file "}},
-      {"grow", kExitMismatch, {"the file has 4 KiB, the entry says 3"}},
+      {"remove", ToolExit::kMismatch, {"setup.dat: A: entry \"a.bin=1=3610A686\": missing file "}},
+      {"grow", ToolExit::kMismatch, {"the file has 4 KiB, the entry says 3"}},
   };
   for (const Case& c : cases) {
     HostFolder folder;
@@ -272,9 +274,9 @@ TEST(SetupdatTest, VerifyCatchesAFlippedByteAndAMissingFile) {
     std::string b(3001, 'x');
     folder.Write("disc2/b.dat", b);
     folder.Write("source.txt", "SETUPVER,12\nINSTTYPE0,A,n,d\nMEDIA1,two,TWO\nA,a.bin,1:b.dat\n");
-    ASSERT_EQ(kExitOk, Setupdat({"build", folder.Path("source.txt"), "-o",
+    ASSERT_EQ(ToolExit::kOk, ToolExit(Setupdat({"build", folder.Path("source.txt"), "-o",
                                  folder.Path("setup.dat"), "--media", folder.Path("media"),
-                                 "--media", folder.Path("disc2")}).code);
+                                 "--media", folder.Path("disc2")}).code));
     if (std::string(c.change) == "flip") b[1234] ^= 1;
     if (std::string(c.change) == "grow") b += std::string(1024, 'x');
     folder.Write("disc2/b.dat", b);
@@ -282,9 +284,9 @@ TEST(SetupdatTest, VerifyCatchesAFlippedByteAndAMissingFile) {
 
     ToolOutcome run = Setupdat({"verify", folder.Path("setup.dat"), "--media", folder.Path("media"),
                         "--media", folder.Path("disc2")});
-    EXPECT_EQ(c.code, run.code) << c.change;
+    EXPECT_EQ(c.code, ToolExit(run.code)) << c.change;
     for (const std::string& m : c.messages) EXPECT_TRUE(Holds(run.err, m)) << run.err;
-    if (c.code == kExitOk) {
+    if (c.code == ToolExit::kOk) {
       EXPECT_EQ("2 files checked: every one is on its medium, as its entry says\n", run.out);
     }
   }
@@ -297,30 +299,30 @@ TEST(SetupdatTest, DumpPrintsRecordsAndReportsDamageWithItsOffset) {
   struct Case {
     const char* name;
     std::string bytes;
-    int code;
+    ToolExit code;
     std::string out;
     std::string err;
   } cases[] = {
-      {"uinst.dat", log, kExitOk,
+      {"uinst.dat", log, ToolExit::kOk,
        u8"T アンインストールしますか？\nD C:\\ゲーム\nF C:\\ゲーム\\表.dat\n", ""},
-      {"uinst.dat", std::string("Q?") + '\0' + '\0', kExitDamaged, "Q ?\n",
+      {"uinst.dat", std::string("Q?") + '\0' + '\0', ToolExit::kDamaged, "Q ?\n",
        "uinst.dat: offset 0: record type 0x51 is none of F, D, R, O, E, T, U"},
-      {"UINST.DAT", std::string("Fa\x81") + '\0' + '\0', kExitDamaged,
+      {"UINST.DAT", std::string("Fa\x81") + '\0' + '\0', ToolExit::kDamaged,
        u8"F a\uFFFD  [foreign: not an absolute path (X:\\...)]\n",
        "UINST.DAT: offset 2: no code page 932 character here"},
-      {"setup.dat", badTrailer, kExitDamaged, "SETUPVER,12\nA,1\n",
+      {"setup.dat", badTrailer, ToolExit::kDamaged, "SETUPVER,12\nA,1\n",
        "setup.dat: offset 17: the trailer holds CRC-32 64636261, the bytes before it have "},
-      {"setup.dat", std::string("SETUPVER,11") + '\0' + "NOCOMMA" + '\0' + '\0', kExitDamaged,
+      {"setup.dat", std::string("SETUPVER,11") + '\0' + "NOCOMMA" + '\0' + '\0', ToolExit::kDamaged,
        "SETUPVER,11\nNOCOMMA\n",
        "setup.dat: offset 12: this entry has no source line that builds it again: no comma"},
-      {"setup.dat", "SETUPVER,1", kExitDamaged, "SETUPVER,1\n",
+      {"setup.dat", "SETUPVER,1", ToolExit::kDamaged, "SETUPVER,1\n",
        "setup.dat: offset 0: the file ends inside this entry"},
   };
   for (const Case& c : cases) {
     HostFolder folder;
     folder.Write(c.name, c.bytes);
     ToolOutcome run = Setupdat({"dump", folder.Path(c.name)});
-    EXPECT_EQ(c.code, run.code) << c.name << run.err;
+    EXPECT_EQ(c.code, ToolExit(run.code)) << c.name << run.err;
     EXPECT_EQ(c.out, run.out) << c.name;
     if (c.err.empty()) {
       EXPECT_EQ("", run.err);

@@ -80,7 +80,7 @@ void CheckImages(const MediaFolders& media, const ScriptEntries& script,
 
 }  // namespace
 
-ExitCode RunVerify(const Args& args, const CommandIo& io) {
+ToolExit RunVerify(const Args& args, const CommandIo& io) {
   ParsedArgs parsed;
   std::string problem;
   if (!ParseArgs(args,
@@ -90,14 +90,14 @@ ExitCode RunVerify(const Args& args, const CommandIo& io) {
       parsed.positional.size() != 1 || !parsed.Has("--media")) {
     PrintError(io, "verify: " + (problem.empty() ? "expected setup.dat and --media DIR"
                                                  : problem));
-    return kExitUsage;
+    return ToolExit::kUsage;
   }
   const std::string file = parsed.positional[0];
   std::string bytes;
-  if (!ReadInputFile(io, file, &bytes)) return kExitIo;
+  if (!ReadInputFile(io, file, &bytes)) return ToolExit::kIo;
   if (!MediaExist(parsed.Values("--media"), &problem)) {
     PrintError(io, "verify: " + problem);
-    return kExitIo;
+    return ToolExit::kIo;
   }
   SetupDatContents contents = ReadSetupDat(bytes);
   Diagnostics escapes;
@@ -107,7 +107,7 @@ ExitCode RunVerify(const Args& args, const CommandIo& io) {
   MediaFolders media;
   if (!media.Set(contents.entries, parsed.Values("--media"), &problem)) {
     PrintError(io, "verify: " + problem);
-    return kExitUsage;
+    return ToolExit::kUsage;
   }
 
   // Printed after the progress bar has gone: the mismatches, then the
@@ -175,16 +175,16 @@ ExitCode RunVerify(const Args& args, const CommandIo& io) {
     for (const std::string& text : checked) fprintf(io.out, "ok %s\n", text.c_str());
   }
 
-  if (!contents.problems.empty()) return kExitDamaged;
-  if (HasErrors(mismatches)) return kExitMismatch;
+  if (!contents.problems.empty()) return ToolExit::kDamaged;
+  if (HasErrors(mismatches)) return ToolExit::kMismatch;
   if (parsed.Has("--strict") && !warnings.empty()) {
     PrintError(io, "verify: --strict: " + std::to_string(warnings.size()) + " warning" +
                        (warnings.size() == 1 ? "" : "s"));
-    return kExitStrict;
+    return ToolExit::kStrict;
   }
   if (!quiet) {
     fprintf(io.out, "%s files checked: every one is on its medium, as its entry says\n",
             std::to_string(checks.size()).c_str());
   }
-  return kExitOk;
+  return ToolExit::kOk;
 }

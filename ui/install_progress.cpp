@@ -33,6 +33,10 @@ int OnCommand(plat::Window, int id, int) {
 
 }  // namespace
 
+int CancelQuestionOpen = 0;
+
+void ResetInstallProgress() { CancelQuestionOpen = 0; }
+
 const plat::DialogHandler InstallProgressProc = {OnInit, OnCommand};
 
 plat::Window OpenInstallProgress(int resourceId) {

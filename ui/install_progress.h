@@ -15,4 +15,9 @@ extern const plat::DialogHandler InstallProgressProc;
 // destroys it when its engine returns.
 plat::Window OpenInstallProgress(int resourceId);
 
+// 1 while the cancel question is open, and after its Yes.
+extern int CancelQuestionOpen;
+// Closes the question's flag (a fresh process).
+void ResetInstallProgress();
+
 #endif  // UI_INSTALL_PROGRESS_H_

@@ -1,7 +1,12 @@
 #include "ui/options_dialog.h"
 
-#include "base/install_state.h"
+#include <cstring>
+
 #include "base/cp932.h"
+#include "base/install_state.h"
+#include "base/safe_paths.h"
+#include "install/target_dir.h"
+#include "removal/removal_engine.h"
 #include "resources/resource_ids.h"
 #include "script/expand.h"
 #include "script/install_types.h"
@@ -9,9 +14,7 @@
 
 namespace {
 
-// The four type buttons, bound to install types 0 to 3; types 4 to 9 of the
-// script are never offered.
-constexpr int kOfferedTypes = 4;
+// The type buttons, bound to install types 0 to 3.
 const int kTypeButtons[kOfferedTypes] = {IDC_TYPE0, IDC_TYPE1, IDC_TYPE2,
                                          IDC_TYPE3};
 
@@ -84,6 +87,32 @@ int OnCommand(plat::Window dialog, int id, int code) {
   }
 }
 
+int Tell(plat::Window dialog, const char* format, unsigned style) {
+  char text[kTextSize];
+  FormatText(text, sizeof text, format, InstallContext.TargetDir);
+  return plat::ShowMessage(dialog, text, kSetupCaption, style);
+}
+
+bool IsDriveRoot(const char* path) {
+  size_t n = strlen(path);
+  return (n == 2 || (n == 3 && path[2] == '\\')) && StartsWithDriveLetter(path);
+}
+
+// A drive root, the Windows folder, the system folder and what lies below
+// them hold what the system owns: an install there would overwrite it, and
+// its rollback or uninstall remove it. So does a path that does not say
+// plainly where it leads.
+bool HoldsWhatTheSystemOwns(const char* target) {
+  if (PathProblem(target, kPlainPath)) return true;
+  char folder[kPathSize];
+  if (plat::WindowsDirectory(folder, sizeof folder) > 0 &&
+      IsPathWithin(target, folder)) {
+    return true;
+  }
+  return plat::SystemDirectory(folder, sizeof folder) > 0 &&
+         IsPathWithin(target, folder);
+}
+
 }  // namespace
 
 const plat::DialogHandler OptionsDialogProc = {OnInit, OnCommand};
@@ -102,4 +131,58 @@ void SelectInstallType(plat::Window dialog, int buttonId) {
                     InstallTypeTable[SelectedInstallType].Description);
   FormatSpaceLine();
   plat::SetItemText(dialog, IDC_DISK_SPACE, DiskSpaceText);
+}
+
+int ValidateTargetDir(plat::Window dialog) {
+  const char* target = InstallContext.TargetDir;
+  if (!StartsWithDriveLetter(target) || target[2] != '\\' ||
+      HoldsWhatTheSystemOwns(target)) {
+    if (strcmp(target, kTargetTooDeep) == 0) {
+      plat::ShowMessage(dialog, kTargetTooDeep, kSetupCaption, plat::kMbIconInformation);
+    } else {
+      Tell(dialog, "%sにはインストールできません。", plat::kMbIconInformation);
+    }
+    return 0;
+  }
+  char root[4];
+  DriveRootOf(target, root);
+  int type = plat::DriveTypeOf(root);
+  if (type == plat::kDriveCdrom) {
+    Tell(dialog, "%sにはインストールできません。", plat::kMbIconInformation);
+    return 0;
+  }
+  if (type != plat::kDriveFixed &&
+      Tell(dialog,
+           "内蔵ハードディスク以外にインストールすることはお勧めしません。\n"
+           "%sにインストールしますか？",
+           plat::kMbIconWarning | plat::kMbYesNo) != plat::kIdYes) {
+    return 0;
+  }
+  if (FreeSpaceMB(target) < RequiredMB()) {
+    plat::ShowMessage(dialog, "ディスクの空き容量が不足しています。",
+                      kSetupCaption, plat::kMbIconInformation);
+    return 0;
+  }
+  int kind = IsDriveRoot(target) ? plat::kPathDirectory : plat::PathKind(target);
+  if (kind == plat::kPathMissing) {
+    if (Tell(dialog, "%sは存在していません。作成しますか？", plat::kMbYesNo) !=
+        plat::kIdYes) {
+      return 0;
+    }
+    // Each level made is logged, so a later rollback or uninstall removes
+    // it; a failed creation has already removed the levels it made.
+    if (CreateDirectoriesOrRollBack(target) != 0) {
+      plat::ShowMessage(dialog, "ディレクトリが作成できません。", kSetupCaption,
+                        plat::kMbIconInformation);
+      return 0;
+    }
+    kind = plat::PathKind(target);
+    // A target made and then refused is not left behind.
+    if (kind != plat::kPathDirectory) RemoveLoggedItems(nullptr, 0);
+  }
+  if (kind != plat::kPathDirectory) {
+    Tell(dialog, "%sはディレクトリではありません。", plat::kMbIconInformation);
+    return 0;
+  }
+  return 1;
 }

@@ -15,21 +15,8 @@ void RunOptionsDialog();
 // description and the disk-space line.
 void SelectInstallType(plat::Window dialog, int buttonId);
 
-// Derives TargetDir from the TARGETDIR key and refreshes DiskSpaceText.
-void RecomputeTargetDir();
-
 // 1 when the install may start into TargetDir, 0 when the dialog is to stay
 // open (after telling the user why).
 int ValidateTargetDir(plat::Window dialog);
-
-// Megabytes free for the caller on the drive of `path` ("X:\..."), asked
-// once per change of drive letter.
-unsigned FreeSpaceMB(const char* path);
-
-// Megabytes the selected install type needs, with a margin of 4.
-unsigned RequiredMB();
-
-// DiskSpaceText = the required and free megabytes for TargetDir.
-void FormatSpaceLine();
 
 #endif  // UI_OPTIONS_DIALOG_H_

@@ -8,6 +8,7 @@
 
 #include "base/install_state.h"
 #include "base/cp932.h"
+#include "install/target_dir.h"
 #include "install/uninstall_log.h"
 #include "tests/support/script_bytes.h"
 #include "tests/support/machine_scope.h"
@@ -94,18 +95,6 @@ TEST_F(OptionsDialogTest, FourthTypeButtonSelectsTypeThree) {
     d.Click(IDCANCEL);
   });
   EXPECT_EQ(3, SelectedInstallType);
-}
-
-TEST_F(OptionsDialogTest, RequiredSpaceRoundsUpToMegabytesPlusMargin) {
-  const struct {
-    int32_t kb;
-    unsigned mb;
-  } cases[] = {{0, 4}, {1, 5}, {1024, 5}, {1025, 6}, {2048, 6}};
-  for (const auto& c : cases) {
-    InstallTypeTable[0].TotalSize = c.kb;
-    SelectedInstallType = 0;
-    EXPECT_EQ(c.mb, RequiredMB()) << c.kb;
-  }
 }
 
 TEST_F(OptionsDialogTest, TypingMovesTheTargetAndAsksFreeSpaceOncePerDrive) {
@@ -276,19 +265,6 @@ TEST(ValidateTargetDirTest, ChecksInOrderAndStopsAtTheFirstFailure) {
       EXPECT_FALSE(m->FileExists("X:\\New"));
     }
   }
-}
-
-TEST(FreeSpaceTest, CacheKeyIsTheExactLetterAndFailureCountsAsZero) {
-  MachineScope m;
-  m->AddDrive('C', plat::kDriveFixed, "", 7ull << 20);
-  EXPECT_EQ(7u, FreeSpaceMB("C:\\a"));
-  EXPECT_EQ(7u, FreeSpaceMB("C:\\b"));
-  EXPECT_EQ(1, m->freeSpaceQueries);
-  EXPECT_EQ(7u, FreeSpaceMB("c:\\a"));  // another letter byte: asked again
-  EXPECT_EQ(2, m->freeSpaceQueries);
-  EXPECT_EQ(7u, FreeSpaceMB("relative"));  // no root: the cached count
-  m->FailNth(sim::Fault::kFreeSpace, 1);
-  EXPECT_EQ(0u, FreeSpaceMB("C:\\a"));
 }
 
 }  // namespace

@@ -9,12 +9,12 @@ namespace {
 
 int OnConfirmInit(plat::Window dialog) {
   InstallContextRecord& c = InstallContext;
-  if (FindLogRecord("T", c.TitleText) == 0) {
+  if (FindLogRecord(RecordKind::kQuestion, c.TitleText) == 0) {
     plat::SetItemText(dialog, IDC_UNINSTALL_TEXT, c.TitleText);
   }
   // Without save data there is nothing for the box to decide.
   char saveData[kTextSize];
-  if (FindLogRecord("O", saveData) != 0) {
+  if (FindLogRecord(RecordKind::kSaveData, saveData) != 0) {
     plat::CloseItem(dialog, IDC_REMOVE_SAVES);
   }
   plat::SetCaption(dialog, UninstallCaption);

@@ -42,7 +42,7 @@ TEST(UninstallConfirmTest, QuestionBoxAndAnswer) {
     SCOPED_TRACE(c.name);
     MachineScope m;
     for (const std::string& r : c.records) {
-      AddLogRecord(r.substr(0, 1).c_str(), r.c_str() + 1);
+      AddLogRecord(KindOf(r.c_str()), r.c_str() + 1);
     }
     CopyText(UninstallCaption, kTextSize, "ゲーム　アンインストール");
     m->user.Expect(sim::ModalDialog{IDD_UNINSTALL_CONFIRM, nullptr})

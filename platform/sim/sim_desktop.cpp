@@ -6,7 +6,6 @@
 
 #include "base/cp932.h"
 #include "platform/platform.h"
-#include "platform/sim/sim_libraries.h"
 #include "platform/sim/sim_machine.h"
 
 using sim::Fault;
@@ -199,10 +198,10 @@ Handle DuplicatePrimaryToken(Handle token) {
   return NewObject(SecurityObject::kPrimaryToken, object->account);
 }
 
-int CallKnownFolderPath(LibraryFunctionAddress function, KnownFolder folder,
-                        Handle token, char* buffer, size_t size) {
+int KnownFolderPath(KnownFolder folder, Handle token, char* buffer,
+                    size_t size) {
   SecurityObject* object = ObjectOf(token, SecurityObject::kPrimaryToken);
-  if (!sim::IsExport(function, "SHGetKnownFolderPath") || !object ||
+  if (!M().Offers(Source::kKnownFolders) || !object ||
       M().ShouldFail(Fault::kKnownFolder)) {
     return -1;
   }
@@ -225,31 +224,27 @@ int CallKnownFolderPath(LibraryFunctionAddress function, KnownFolder folder,
   return 0;
 }
 
-int CallIsUserAnAdmin(LibraryFunctionAddress function) {
-  return sim::IsExport(function, "IsUserAnAdmin") && M().runningAsAdministrator;
+int UserIsAdministrator() {
+  return M().Offers(Source::kAdminTest) && M().runningAsAdministrator;
 }
 
-EnvironmentBlock CallCreateEnvironmentBlock(LibraryFunctionAddress function,
-                                            Handle token) {
+EnvironmentBlock CreateUserEnvironment(Handle token) {
   SecurityObject* object = ObjectOf(token, SecurityObject::kPrimaryToken);
-  if (!sim::IsExport(function, "CreateEnvironmentBlock") || !object) return nullptr;
+  if (!M().Offers(Source::kUserEnvironment) || !object) return nullptr;
   return NewObject(SecurityObject::kEnvironment, object->account);
 }
 
-void CallDestroyEnvironmentBlock(LibraryFunctionAddress function,
-                                 EnvironmentBlock block) {
-  if (sim::IsExport(function, "DestroyEnvironmentBlock") &&
-      ObjectOf(block, SecurityObject::kEnvironment)) {
+void DestroyUserEnvironment(EnvironmentBlock block) {
+  if (ObjectOf(block, SecurityObject::kEnvironment)) {
     M().securityObjects.erase(block);
   }
 }
 
-int CallCreateProcessWithToken(LibraryFunctionAddress function, Handle token,
-                               const char* program,
-                               EnvironmentBlock environment) {
+int StartProcessWithToken(Handle token, const char* program,
+                          EnvironmentBlock environment) {
   SecurityObject* object = ObjectOf(token, SecurityObject::kPrimaryToken);
   SecurityObject* block = ObjectOf(environment, SecurityObject::kEnvironment);
-  if (!sim::IsExport(function, "CreateProcessWithTokenW") || !object ||
+  if (!M().Offers(Source::kTokenStart) || !object ||
       CharacterCount(program) >= kWidePathSize ||
       M().ShouldFail(Fault::kTokenStart) || !IsFile(program)) {
     return -1;

@@ -243,7 +243,7 @@ class SimMachine {
   std::string programPath = "C:\\setup\\setup.exe";
   std::string currentDirectory = "C:\\";
   std::map<std::string, std::string> environment;
-  plat::VersionInfo version{6, 1, 2};
+  plat::VersionInfo version{6, 1, plat::kPlatformNt};
   std::map<int, std::string> shellFolders;  // by CSIDL
   std::string windowsDirectory = "C:\\WINDOWS";
   std::string systemDirectory = "C:\\WINDOWS\\system32";
@@ -275,13 +275,11 @@ class SimMachine {
   int comDepth = 0;
   // The process list, in the order the system reports it.
   std::vector<SimProcess> processes;
-  // Run-time libraries: PSAPI.DLL, VDMDBG.DLL and Kernel32.DLL exist unless
-  // named here (any case); a function named here is missing from its
-  // library. Every load asked for, in order, and those not yet released.
-  std::set<std::string, NoCaseLess> missingLibraries;
-  std::set<std::string> missingFunctions;
-  std::vector<std::string> libraryLoads;
-  int loadedLibraries = 0;
+  // The functions not every system has: each source is there unless named
+  // here. Every source the program asked after, in order.
+  std::set<plat::Source> absentSources;
+  std::vector<plat::Source> sourcesAsked;
+  bool Offers(plat::Source source) const { return !absentSources.count(source); }
   // The room in bytes of every process id block handed to EnumProcesses.
   std::vector<uint32_t> processIdBlocks;
   // Process and snapshot handles not yet closed.

@@ -1,11 +1,10 @@
-// The process list of the simulated machine, read through the functions of
-// its run-time libraries.
+// The process list of the simulated machine, and which of the functions
+// not every system has it offers.
 #include <cstring>
 #include <string>
 
 #include "base/cp932.h"
 #include "platform/platform.h"
-#include "platform/sim/sim_libraries.h"
 #include "platform/sim/sim_machine.h"
 
 using sim::Fault;
@@ -23,10 +22,6 @@ struct KernelObject {
   std::vector<SimProcess> snapshot;
   size_t next = 0;
 };
-
-bool Is(LibraryFunctionAddress function, const char* name) {
-  return sim::IsExport(function, name);
-}
 
 // What toolhelp and PSAPI report of an image: the 9x family's toolhelp
 // its full path, the NT family only the file name.
@@ -54,9 +49,13 @@ KernelObject* Object(Handle handle) {
 
 }  // namespace
 
-int CallEnumProcesses(LibraryFunctionAddress function, uint32_t* ids,
-                      uint32_t bytes, uint32_t* returned) {
-  if (!Is(function, "EnumProcesses")) return 0;
+bool HasSource(Source source) {
+  M().sourcesAsked.push_back(source);
+  return M().Offers(source);
+}
+
+int ListProcessIds(uint32_t* ids, uint32_t bytes, uint32_t* returned) {
+  if (!M().Offers(Source::kPsapi)) return 0;
   M().processIdBlocks.push_back(bytes);
   uint32_t n = 0;
   for (const SimProcess& process : M().processes) {
@@ -67,29 +66,17 @@ int CallEnumProcesses(LibraryFunctionAddress function, uint32_t* ids,
   return 1;
 }
 
-int CallEnumProcessModules(LibraryFunctionAddress function, Handle process,
-                           Module* modules, uint32_t bytes, uint32_t* needed) {
+uint32_t FirstModuleName(Handle process, char* name, uint32_t size) {
   KernelObject* object = Object(process);
-  if (!Is(function, "EnumProcessModules") || !object) return 0;
-  *needed = sizeof *modules;
-  if (bytes >= sizeof *modules) *modules = object;
-  return 1;
-}
-
-uint32_t CallGetModuleBaseName(LibraryFunctionAddress function, Handle process,
-                               Module module, char* name, uint32_t size) {
-  KernelObject* object = Object(process);
-  if (!Is(function, "GetModuleBaseNameA") || !object || module != object) {
-    return 0;
-  }
-  const SimProcess* found = FindProcess(object->processId);
-  if (!found || found->name.empty()) return 0;
+  const SimProcess* found = object ? FindProcess(object->processId) : nullptr;
+  name[0] = '\0';
+  if (!M().Offers(Source::kPsapi) || !found || found->name.empty()) return 0;
   return static_cast<uint32_t>(
       CopyText(name, size, ReportedName(found->name, false).c_str()));
 }
 
-Handle CallCreateSnapshot(LibraryFunctionAddress function, uint32_t, uint32_t) {
-  if (!Is(function, "CreateToolhelp32Snapshot") ||
+Handle SnapshotProcesses() {
+  if (!M().Offers(Source::kToolhelp) ||
       M().ShouldFail(Fault::kProcessSnapshot)) {
     return nullptr;
   }
@@ -98,27 +85,23 @@ Handle CallCreateSnapshot(LibraryFunctionAddress function, uint32_t, uint32_t) {
   return NewHandle(object);
 }
 
-int CallProcessEntry(LibraryFunctionAddress function, Handle snapshot,
-                     ProcessEntry* entry) {
+int SnapshotProcess(Handle snapshot, bool first, ProcessEntry* entry) {
   KernelObject* object = Object(snapshot);
   if (!object) return 0;
-  if (Is(function, "Process32First")) {
-    object->next = 0;
-  } else if (!Is(function, "Process32Next")) {
-    return 0;
-  }
+  if (first) object->next = 0;
   if (object->next >= object->snapshot.size()) return 0;
   const SimProcess& process = object->snapshot[object->next++];
   entry->processId = process.id;
+  const bool fullPath = M().version.platformId == kPlatformWindows9x;
   CopyText(entry->exeName, sizeof entry->exeName,
-           ReportedName(process.name, M().version.platformId == 1).c_str());
+           ReportedName(process.name, fullPath).c_str());
   return 1;
 }
 
-int CallVdmEnumTasks(LibraryFunctionAddress function, uint32_t processId,
-                     TaskCallback callback, void* context) {
+int EnumerateVdmTasks(uint32_t processId, TaskCallback callback,
+                      void* context) {
   const SimProcess* process = FindProcess(processId);
-  if (!Is(function, "VDMEnumTaskWOWEx") || !process) return 0;
+  if (!M().Offers(Source::kVdmTasks) || !process) return 0;
   int visited = 0;
   for (const sim::SimTask& task : process->tasks) {
     ++visited;

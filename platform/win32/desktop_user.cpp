@@ -1,7 +1,8 @@
 // The desktop user of an elevated run: the shell's process and token, the
 // calls to the user's known folders and the start under his token. Every
-// one of these functions is looked up at run time, so the program still
-// starts on systems that lack them.
+// one of these functions is looked up at run time (sources.cpp for those of
+// shell32 and userenv), so the program still starts on systems that lack
+// them.
 #include "platform/win32/win32_common.h"
 
 #include <objbase.h>
@@ -37,10 +38,7 @@ const GUID kFolderIds[] = {
     {0x5e6c858f, 0x0e22, 0x4760, {0x9a, 0xfe, 0xea, 0x33, 0x17, 0xb6, 0x71, 0x73}},
 };
 
-template <typename Function>
-Function As(LibraryFunctionAddress function) {
-  return reinterpret_cast<Function>(function);
-}
+using win32::SourceCall;
 
 // A function of advapi32, which the program has loaded already (the
 // registry calls come from it); the 95 family lacks the token functions.
@@ -83,9 +81,10 @@ Handle DuplicatePrimaryToken(Handle token) {
   return primary;
 }
 
-int CallKnownFolderPath(LibraryFunctionAddress function, KnownFolder folder,
-                        Handle token, char* buffer, size_t size) {
-  KnownFolderFunction query = As<KnownFolderFunction>(function);
+int KnownFolderPath(KnownFolder folder, Handle token, char* buffer,
+                    size_t size) {
+  auto query = SourceCall<KnownFolderFunction>(Source::kKnownFolders, 0);
+  if (!query) return -1;
   PWSTR wide = nullptr;
   HRESULT result = query(kFolderIds[static_cast<int>(folder)], 0,
                          static_cast<HANDLE>(token), &wide);
@@ -106,34 +105,33 @@ int CallKnownFolderPath(LibraryFunctionAddress function, KnownFolder folder,
   return status;
 }
 
-int CallIsUserAnAdmin(LibraryFunctionAddress function) {
-  return As<AdminTestFunction>(function)() ? 1 : 0;
+int UserIsAdministrator() {
+  auto test = SourceCall<AdminTestFunction>(Source::kAdminTest, 0);
+  return test && test() ? 1 : 0;
 }
 
-EnvironmentBlock CallCreateEnvironmentBlock(LibraryFunctionAddress function,
-                                            Handle token) {
+EnvironmentBlock CreateUserEnvironment(Handle token) {
+  auto create = SourceCall<CreateEnvironmentFunction>(Source::kUserEnvironment, 0);
   LPVOID block = nullptr;
   // FALSE: none of this process's variables.
-  return As<CreateEnvironmentFunction>(function)(&block, static_cast<HANDLE>(token),
-                                                 FALSE)
-             ? block
-             : nullptr;
+  return create && create(&block, static_cast<HANDLE>(token), FALSE) ? block
+                                                                      : nullptr;
 }
 
-void CallDestroyEnvironmentBlock(LibraryFunctionAddress function,
-                                 EnvironmentBlock block) {
-  As<DestroyEnvironmentFunction>(function)(block);
+void DestroyUserEnvironment(EnvironmentBlock block) {
+  auto destroy = SourceCall<DestroyEnvironmentFunction>(Source::kUserEnvironment, 1);
+  if (destroy) destroy(block);
 }
 
-int CallCreateProcessWithToken(LibraryFunctionAddress function, Handle token,
-                               const char* program,
-                               EnvironmentBlock environment) {
+int StartProcessWithToken(Handle token, const char* program,
+                          EnvironmentBlock environment) {
+  auto launch = SourceCall<TokenLaunchFunction>(Source::kTokenStart, 0);
+  if (!launch) return -1;
   WCHAR path[kWidePathSize];
   if (MultiByteToWideChar(kCodePage932, 0, program, -1, path, kWidePathSize) ==
       0) {
     return -1;
   }
-  TokenLaunchFunction launch = As<TokenLaunchFunction>(function);
   LPWCH own = environment ? nullptr : GetEnvironmentStringsW();
   STARTUPINFOW startup;
   ZeroMemory(&startup, sizeof startup);

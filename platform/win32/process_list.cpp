@@ -1,5 +1,5 @@
-// Run-time libraries and the calls through the process-list functions
-// looked up in them, each made with its own Win32 type.
+// The process list through PSAPI or toolhelp, and the 16-bit tasks of a
+// virtual DOS machine through VDMDBG, each called with its own Win32 type.
 #include "platform/win32/win32_common.h"
 
 #include <tlhelp32.h>
@@ -20,12 +20,7 @@ typedef BOOL(WINAPI* TaskEnumProc)(DWORD threadId, WORD module16, WORD task16,
                                    LPARAM context);
 typedef INT(WINAPI* VdmEnumTasksFunction)(DWORD, TaskEnumProc, LPARAM);
 
-static_assert(sizeof(Module) == sizeof(HMODULE), "a module is an HMODULE");
-
-template <typename Function>
-Function As(LibraryFunctionAddress function) {
-  return reinterpret_cast<Function>(function);
-}
+using win32::SourceCall;
 
 // Carries the portable callback through VDMEnumTaskWOWEx.
 struct TaskRelay {
@@ -43,69 +38,53 @@ BOOL WINAPI RelayTask(DWORD, WORD, WORD task16, PSZ, PSZ fileName,
 
 }  // namespace
 
-Library LoadLibraryNamed(const char* name) { return LoadLibraryA(name); }
-
-Library LoadedLibraryNamed(const char* name) { return GetModuleHandleA(name); }
-
-LibraryFunctionAddress LibraryFunction(Library library, const char* name) {
-  return reinterpret_cast<LibraryFunctionAddress>(
-      GetProcAddress(static_cast<HMODULE>(library), name));
-}
-
-void ReleaseLibrary(Library library) {
-  if (library) FreeLibrary(static_cast<HMODULE>(library));
-}
-
-int CallEnumProcesses(LibraryFunctionAddress function, uint32_t* ids,
-                      uint32_t bytes, uint32_t* returned) {
+int ListProcessIds(uint32_t* ids, uint32_t bytes, uint32_t* returned) {
   static_assert(sizeof(DWORD) == sizeof(uint32_t), "process ids are DWORDs");
+  auto list = SourceCall<EnumProcessesFunction>(Source::kPsapi, 0);
   DWORD used = 0;
-  if (!As<EnumProcessesFunction>(function)(reinterpret_cast<DWORD*>(ids), bytes,
-                                           &used)) {
-    return 0;
-  }
+  if (!list || !list(reinterpret_cast<DWORD*>(ids), bytes, &used)) return 0;
   *returned = used;
   return 1;
 }
 
-int CallEnumProcessModules(LibraryFunctionAddress function, Handle process,
-                           Module* modules, uint32_t bytes, uint32_t* needed) {
-  DWORD room = 0;
-  BOOL ok = As<EnumProcessModulesFunction>(function)(
-      process, reinterpret_cast<HMODULE*>(modules), bytes, &room);
-  *needed = room;
-  return ok ? 1 : 0;
+uint32_t FirstModuleName(Handle process, char* name, uint32_t size) {
+  auto modules = SourceCall<EnumProcessModulesFunction>(Source::kPsapi, 1);
+  auto baseName = SourceCall<GetModuleBaseNameFunction>(Source::kPsapi, 2);
+  HMODULE module;
+  DWORD needed = 0;
+  DWORD length = 0;
+  if (modules && baseName &&
+      modules(static_cast<HANDLE>(process), &module, sizeof module, &needed)) {
+    length = baseName(static_cast<HANDLE>(process), module, name, size);
+  }
+  if (length == 0 && size > 0) name[0] = '\0';
+  return length;
 }
 
-uint32_t CallGetModuleBaseName(LibraryFunctionAddress function, Handle process,
-                               Module module, char* name, uint32_t size) {
-  return As<GetModuleBaseNameFunction>(function)(
-      process, static_cast<HMODULE>(module), name, size);
-}
-
-Handle CallCreateSnapshot(LibraryFunctionAddress function, uint32_t flags,
-                          uint32_t processId) {
-  HANDLE snapshot = As<CreateSnapshotFunction>(function)(flags, processId);
+Handle SnapshotProcesses() {
+  auto create = SourceCall<CreateSnapshotFunction>(Source::kToolhelp, 0);
+  HANDLE snapshot = create ? create(TH32CS_SNAPPROCESS, 0) : INVALID_HANDLE_VALUE;
   return snapshot == INVALID_HANDLE_VALUE ? nullptr : snapshot;
 }
 
-int CallProcessEntry(LibraryFunctionAddress function, Handle snapshot,
-                     ProcessEntry* entry) {
+int SnapshotProcess(Handle snapshot, bool first, ProcessEntry* entry) {
+  auto read = SourceCall<ProcessEntryFunction>(Source::kToolhelp, first ? 1 : 2);
   tagPROCESSENTRY32 found;
   ZeroMemory(&found, sizeof found);
   found.dwSize = sizeof found;
-  if (!As<ProcessEntryFunction>(function)(snapshot, &found)) return 0;
+  if (!read || !read(snapshot, &found)) return 0;
   entry->processId = found.th32ProcessID;
   found.szExeFile[sizeof found.szExeFile - 1] = '\0';
   CopyText(entry->exeName, sizeof entry->exeName, found.szExeFile);
   return 1;
 }
 
-int CallVdmEnumTasks(LibraryFunctionAddress function, uint32_t processId,
-                     TaskCallback callback, void* context) {
+int EnumerateVdmTasks(uint32_t processId, TaskCallback callback,
+                      void* context) {
+  auto enumerate = SourceCall<VdmEnumTasksFunction>(Source::kVdmTasks, 0);
+  if (!enumerate) return 0;
   TaskRelay relay{callback, context};
-  return As<VdmEnumTasksFunction>(function)(
-      processId, RelayTask, reinterpret_cast<LPARAM>(&relay));
+  return enumerate(processId, RelayTask, reinterpret_cast<LPARAM>(&relay));
 }
 
 Handle OpenProcessById(unsigned access, uint32_t processId) {

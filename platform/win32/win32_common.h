@@ -23,6 +23,15 @@ inline int AsInt(size_t size) {
   return size > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(size);
 }
 
+// The function at `index` of `source`, in the order sources.cpp lists
+// them, as type `Function`; nullptr when the source is absent.
+FARPROC SourceFunction(Source source, int index);
+template <typename Function>
+Function SourceCall(Source source, int index) {
+  return reinterpret_cast<Function>(
+      reinterpret_cast<void*>(SourceFunction(source, index)));
+}
+
 }  // namespace win32
 }  // namespace plat
 

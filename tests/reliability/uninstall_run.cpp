@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 
+#include "base/log_record_kinds.h"
 #include "driver/setup_main.h"
 #include "resources/resource_ids.h"
 #include "tests/reliability/fault_outcomes.h"
@@ -126,15 +127,15 @@ Named NamedByLog(const MachineSnapshot& installed, bool removeSaves) {
   Named named;
   for (const std::string& record : LogRecords(installed)) {
     const std::string text = record.substr(1);
-    switch (record[0]) {
-      case 'F':
+    switch (KindOf(record.c_str())) {
+      case RecordKind::kFile:
         named.items.insert(text);
         named.files.insert(text);
         break;
-      case 'D':
+      case RecordKind::kFolder:
         named.items.insert(text);
         break;
-      case 'R':
+      case RecordKind::kKey:
         // The key and its values.
         for (const auto& item : installed) {
           if (item.first == text || item.first.rfind(text + " [", 0) == 0) {
@@ -142,7 +143,7 @@ Named NamedByLog(const MachineSnapshot& installed, bool removeSaves) {
           }
         }
         break;
-      case 'O': {
+      case RecordKind::kSaveData: {
         if (!IsFile(installed, text)) named.items.insert(text);  // a folder
         if (!removeSaves) break;
         size_t cut = text.rfind('\\');

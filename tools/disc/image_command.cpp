@@ -25,7 +25,7 @@ void RemoveImages(const std::vector<std::string>& images) {
 
 }  // namespace
 
-ExitCode RunImage(const Args& args, const CommandIo& io) {
+ToolExit RunImage(const Args& args, const CommandIo& io) {
   ParsedArgs parsed;
   std::string problem;
   if (!ParseArgs(args,
@@ -38,7 +38,7 @@ ExitCode RunImage(const Args& args, const CommandIo& io) {
     PrintError(io, "image: " + (problem.empty() ? "expected one SOURCE, --media DIR and -o "
                                                   "OUTDIR (setupdat image --help)"
                                                 : problem));
-    return kExitUsage;
+    return ToolExit::kUsage;
   }
   DiscOptions options;
   const std::string capacity =
@@ -46,16 +46,16 @@ ExitCode RunImage(const Args& args, const CommandIo& io) {
   if (!ParseCapacity(capacity, &options.capacity)) {
     PrintError(io, "image: --capacity takes cd, dvd, dvd-dl or a number of bytes, not " +
                        capacity);
-    return kExitUsage;
+    return ToolExit::kUsage;
   }
   const std::string source = parsed.positional[0];
   const std::string outdir = parsed.Values("-o")[0];
   std::string text;
-  if (!ReadInputFile(io, source, &text)) return kExitIo;
+  if (!ReadInputFile(io, source, &text)) return ToolExit::kIo;
   options.setupExeGiven = parsed.Has("--setup-exe");
   if (options.setupExeGiven &&
       !ReadInputFile(io, parsed.Values("--setup-exe")[0], &options.setupExe)) {
-    return kExitIo;
+    return ToolExit::kIo;
   }
   options.now = static_cast<long long>(time(nullptr));
 
@@ -77,14 +77,14 @@ ExitCode RunImage(const Args& args, const CommandIo& io) {
   PrintDiagnostics(io, source, diagnostics, quiet);
   if (HasErrors(diagnostics)) {
     PrintError(io, "nothing written to " + outdir);
-    return kExitRefused;
+    return ToolExit::kRefused;
   }
   size_t warnings = std::count_if(diagnostics.begin(), diagnostics.end(),
                                   [](const Diagnostic& d) { return d.warning; });
   if (parsed.Has("--strict") && warnings) {
     PrintError(io, "--strict: " + std::to_string(warnings) + " warning" +
                        (warnings == 1 ? "" : "s") + "; nothing written to " + outdir);
-    return kExitStrict;
+    return ToolExit::kStrict;
   }
 
   std::error_code error;
@@ -102,7 +102,7 @@ ExitCode RunImage(const Args& args, const CommandIo& io) {
       if (!WriteDiscImage(plan, image, progress, &problem)) {
         RemoveImages(written);
         PrintError(io, "image: " + problem + "; nothing left in " + outdir);
-        return kExitIo;
+        return ToolExit::kIo;
       }
       written.push_back(image);
       unsigned long long bytes = 0;
@@ -115,7 +115,7 @@ ExitCode RunImage(const Args& args, const CommandIo& io) {
                      std::to_string(options.capacity));
         PrintDiagnostics(io, source, full, quiet);
         PrintError(io, "nothing left in " + outdir);
-        return kExitRefused;
+        return ToolExit::kRefused;
       }
       summary.push_back(image + ": " + Shown(plan.label) + ", " +
                         std::to_string(plan.files.size()) + " files and folders, " +
@@ -125,5 +125,5 @@ ExitCode RunImage(const Args& args, const CommandIo& io) {
   if (!quiet) {
     for (const std::string& line : summary) fprintf(io.out, "%s\n", line.c_str());
   }
-  return kExitOk;
+  return ToolExit::kOk;
 }

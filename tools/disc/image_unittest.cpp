@@ -79,7 +79,7 @@ TEST(ImageTest, RefusesWhatADiscCannotCarryWithItsLine) {
     }
     ToolOutcome run = Setupdat(ImageArgs(folder, c.options));
     const bool made = c.where.empty();
-    EXPECT_EQ(made ? kExitOk : kExitRefused, run.code) << c.text << run.err;
+    EXPECT_EQ(made ? ToolExit::kOk : ToolExit::kRefused, ToolExit(run.code)) << c.text << run.err;
     if (!made) {
       EXPECT_NE(std::string::npos, run.err.find(folder.Path("source.txt") + c.where)) << run.err;
       EXPECT_NE(std::string::npos, run.err.find(c.text)) << run.err;
@@ -92,38 +92,38 @@ TEST(ImageTest, RefusesWhatADiscCannotCarryWithItsLine) {
 TEST(ImageTest, VerifyAndSimulateTakeTheImagesAndTellAWrongOne) {
   HostFolder folder;
   WriteRelease(folder, kScript + "TITLE,other\n");
-  ASSERT_EQ(kExitOk, Setupdat(ImageArgs(folder, {}, "other")).code);
+  ASSERT_EQ(ToolExit::kOk, ToolExit(Setupdat(ImageArgs(folder, {}, "other")).code));
   WriteRelease(folder, kScript);
-  ASSERT_EQ(kExitOk, Setupdat(ImageArgs(folder, {})).code);
-  ASSERT_EQ(kExitOk, Setupdat({"build", folder.Path("source.txt"), "-o", folder.Path("setup.dat"),
-                               "--media", folder.Path("disc1"), "--media", folder.Path("disc2")})
-                         .code);
+  ASSERT_EQ(ToolExit::kOk, ToolExit(Setupdat(ImageArgs(folder, {})).code));
+  ToolOutcome built = Setupdat({"build", folder.Path("source.txt"), "-o", folder.Path("setup.dat"),
+                                "--media", folder.Path("disc1"), "--media", folder.Path("disc2")});
+  ASSERT_EQ(ToolExit::kOk, ToolExit(built.code));
   const std::string one = folder.Path("out/disc1.iso"), two = folder.Path("out/disc2.iso");
   struct Case {
     std::vector<std::string> media;
-    int code;
+    ToolExit code;
     std::string text;
   } cases[] = {
-      {{one, two}, kExitOk, "2 files checked: every one is on its medium, as its entry says"},
-      {{folder.Path("disc1"), two}, kExitOk, "2 files checked"},
-      {{two, one}, kExitMismatch,
+      {{one, two}, ToolExit::kOk, "2 files checked: every one is on its medium, as its entry says"},
+      {{folder.Path("disc1"), two}, ToolExit::kOk, "2 files checked"},
+      {{two, one}, ToolExit::kMismatch,
        two + ": labelled \"D2\", MEDIA0 says \"D1\": the installer would not find this disc"},
-      {{two, one}, kExitMismatch, "missing file " + two + ":game/a.txt"},
-      {{folder.Path("other/disc1.iso"), two}, kExitMismatch,
+      {{two, one}, ToolExit::kMismatch, "missing file " + two + ":game/a.txt"},
+      {{folder.Path("other/disc1.iso"), two}, ToolExit::kMismatch,
        folder.Path("other/disc1.iso") + ":setup.dat: not the setup.dat verified"},
-      {{folder.Path("source.txt")}, kExitUsage,
+      {{folder.Path("source.txt")}, ToolExit::kUsage,
        "neither a folder nor a disc image: " + folder.Path("source.txt") + ": Unrecognized"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"verify", folder.Path("setup.dat")};
     for (const std::string& medium : c.media) args.insert(args.end(), {"--media", medium});
     ToolOutcome run = Setupdat(args);
-    EXPECT_EQ(c.code, run.code) << c.text << run.err;
+    EXPECT_EQ(c.code, ToolExit(run.code)) << c.text << run.err;
     EXPECT_NE(std::string::npos, (run.out + run.err).find(c.text)) << run.out << run.err;
   }
   ToolOutcome dryRun = Setupdat({"simulate", folder.Path("setup.dat"), "--media", one,
                                  "--media", two, "--target", "C:\\Game"});
-  EXPECT_EQ(kExitOk, dryRun.code) << dryRun.err;
+  EXPECT_EQ(ToolExit::kOk, ToolExit(dryRun.code)) << dryRun.err;
   EXPECT_NE(std::string::npos, dryRun.out.find(u8"C:\\Game\\b\\ソ表.txt  1 bytes"))
       << dryRun.out;
   // A disc image is put in under its own label, not its MEDIA entry's.

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int kOfferedTypes = 4;
-
 void PrintLines(FILE* out, const std::string& title, const std::vector<std::string>& lines) {
   fprintf(out, "%s:\n", title.c_str());
   if (lines.empty()) fprintf(out, "  none\n");
@@ -180,7 +178,7 @@ std::string TypeRange(int offered) {
 
 }  // namespace
 
-ExitCode RunSimulate(const Args& args, const CommandIo& io) {
+ToolExit RunSimulate(const Args& args, const CommandIo& io) {
   ParsedArgs parsed;
   std::string problem;
   if (!ParseArgs(args,
@@ -192,7 +190,7 @@ ExitCode RunSimulate(const Args& args, const CommandIo& io) {
     PrintError(io, "simulate: " + (problem.empty() ? "expected setup.dat and --media DIR "
                                                      "(setupdat simulate --help)"
                                                    : problem));
-    return kExitUsage;
+    return ToolExit::kUsage;
   }
   SimulationOptions options;
   options.media = parsed.Values("--media");
@@ -201,20 +199,20 @@ ExitCode RunSimulate(const Args& args, const CommandIo& io) {
   if (parsed.Has("--target") &&
       !Utf8ToCp932(parsed.Values("--target")[0], &options.folder, &problem)) {
     PrintError(io, "simulate: --target: " + problem);
-    return kExitUsage;
+    return ToolExit::kUsage;
   }
   const std::string file = parsed.positional[0];
-  if (!ReadInputFile(io, file, &options.setupDat)) return kExitIo;
+  if (!ReadInputFile(io, file, &options.setupDat)) return ToolExit::kIo;
   if (!MediaExist(options.media, &problem)) {
     PrintError(io, "simulate: " + problem);
-    return kExitIo;
+    return ToolExit::kIo;
   }
   SetupDatContents contents = ReadSetupDat(options.setupDat);
   PrintDatProblems(io, file, contents.problems);
   MediaFolders media;
   if (!media.Set(contents.entries, options.media, &problem)) {
     PrintError(io, "simulate: " + problem);
-    return kExitUsage;
+    return ToolExit::kUsage;
   }
   // The same words for every --type the dialog does not offer.
   const int offered = OfferedTypes(contents.entries);
@@ -225,15 +223,15 @@ ExitCode RunSimulate(const Args& args, const CommandIo& io) {
     if (options.type < 0 || options.type >= offered) {
       PrintError(io, "simulate: --type " + type + ": the options dialog of " + file +
                          " offers " + TypeRange(offered));
-      return kExitUsage;
+      return ToolExit::kUsage;
     }
   }
 
   SimulationResult result = SimulateInstall(options);
   if (result.outcome == SimulationOutcome::kNotRun) {
     PrintError(io, "simulate: " + result.problem);
-    return kExitIo;
+    return ToolExit::kIo;
   }
   PrintReport(io.out, result, options.uninstall);
-  return result.outcome == SimulationOutcome::kInstalled ? kExitOk : kExitNotInstalled;
+  return result.outcome == SimulationOutcome::kInstalled ? ToolExit::kOk : ToolExit::kNotInstalled;
 }

@@ -85,11 +85,11 @@ TEST(SimulateTest, TellsThePublisherWhatThePlayerMeets) {
   const struct {
     const char* name;
     ToolOutcome run;
-    int code;
+    ToolExit code;
     std::vector<std::string> shown;  // each on standard output, in this order
   } cases[] = {
       {"a missing disc is asked for and cancelled", run(good, {"--type", "1"}, false),
-       kExitNotInstalled,
+       ToolExit::kNotInstalled,
        {"  E:\\setup.exe starts\n",
         "    started: \"C:\\Users\\setup\\AppData\\Local\\Temp\\setup_torvane.exe\" -c \"E:\"",
         "  C:\\Users\\setup\\AppData\\Local\\Temp\\setup_torvane.exe -c \"E:\" starts\n",
@@ -98,7 +98,7 @@ TEST(SimulateTest, TellsThePublisherWhatThePlayerMeets) {
         u8"    message \"インストールを中止しました。\"",
         "result: cancelled, then rolled back\n",
         "files and folders left after the rollback:\n  none\n"}},
-      {"a damaged file fails with the installer's text", run(damaged, {}), kExitNotInstalled,
+      {"a damaged file fails with the installer's text", run(damaged, {}), ToolExit::kNotInstalled,
        {u8"    message \"インストール中にエラーが発生しました。(メディア読み込み中)\\r\\n"
         u8"\"E:\\files\\a.txt\"の読み込み中\\r\\nファイルが壊れている可能性があります。\"",
         u8"result: failed while reading the media: \"E:\\files\\a.txt\"の読み込み中\\r\\n"
@@ -107,7 +107,7 @@ TEST(SimulateTest, TellsThePublisherWhatThePlayerMeets) {
         "files and folders left after the rollback:\n  none\n"
         "registry keys and values left after the rollback:\n  none\n"}},
       {"the uninstall leaves nothing of the install",
-       run(good, {"--type", "1", "--uninstall"}), kExitOk,
+       run(good, {"--type", "1", "--uninstall"}), ToolExit::kOk,
        {"accounts:\n  the administrator who installs: setup (C:\\Users\\setup)",
         "  the player at the desktop: Player (C:\\Users\\Player, S-1-5-21-",
         u8"install type 1 (最大), folder \"C:\\Program Files\\Maker\", install folder "
@@ -125,32 +125,32 @@ TEST(SimulateTest, TellsThePublisherWhatThePlayerMeets) {
         "files and folders left after the uninstall:\n  none\n"
         "registry keys and values left after the uninstall:\n  none\n"
         "files the uninstaller could not delete: none\n"}},
-      {"the whole road to the last question", run(finished, {"--type", "1"}), kExitOk,
+      {"the whole road to the last question", run(finished, {"--type", "1"}), ToolExit::kOk,
        {u8"    message \"読んでください\\r\\n同意しますか？\" (インストール; Yes/No) -> Yes\n",
         "    options dialog ",
         u8"    started: C:\\WINDOWS\\notepad.exe C:\\Program Files\\Maker\\Game\\表.txt",
         question + "Yes\n",
         "    started: C:\\Program Files\\Maker\\Game\\a.txt (in C:\\Program Files\\Maker\\Game,"
         " as the player Player)\n    ends, exit code 98\n"}},
-      {"no launch", run(finished, {"--no-launch"}), kExitOk,
+      {"no launch", run(finished, {"--no-launch"}), ToolExit::kOk,
        {question + "No\n    ends, exit code 0\n"}},
-      {"EXEC! starts at once and asks nothing", run(started, {}), kExitOk,
+      {"EXEC! starts at once and asks nothing", run(started, {}), ToolExit::kOk,
        {"    started: C:\\Program Files\\Maker\\Game\\a.txt (in C:\\Program Files\\Maker\\Game,"
         " as the player Player)\n    ends, exit code 0\n"}},
       {"a target on the CD-ROM drive is refused", run(good, {"--target", "E:\\Games"}),
-       kExitNotInstalled,
+       ToolExit::kNotInstalled,
        {u8"folder \"E:\\Games\", install folder \"E:\\Games\\Game\"",
         u8"    message \"E:\\Games\\Gameにはインストールできません。\" (インストール; OK, "
         u8"information icon) -> OK\n    options dialog stays open -> Cancel\n",
         "result: the options dialog does not take the install folder"}},
-      {"a target too deep is no path", run(deep, {}), kExitNotInstalled,
+      {"a target too deep is no path", run(deep, {}), ToolExit::kNotInstalled,
        {u8"install folder \"インストール先が深すぎます\"",
         u8"    message \"インストール先が深すぎます\" (インストール; OK, information icon) -> OK\n",
         "result: the options dialog does not take the install folder"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.code, c.run.code) << c.run.err;
+    EXPECT_EQ(c.code, ToolExit(c.run.code)) << c.run.err;
     size_t at = 0;
     for (const std::string& text : c.shown) {
       size_t found = c.run.out.find(text, at);
@@ -165,22 +165,22 @@ TEST(SimulateTest, CommandLine) {
   const std::string dat = p.folder.Path("setup.dat"), disc1 = p.folder.Path("disc1");
   const struct {
     std::vector<std::string> args;
-    int code;
+    ToolExit code;
     std::string text;  // on standard error
   } cases[] = {
-      {{"simulate", dat}, kExitUsage, "expected setup.dat and --media DIR"},
-      {{"simulate", dat, "--media", disc1, "--type", "x"}, kExitUsage,
+      {{"simulate", dat}, ToolExit::kUsage, "expected setup.dat and --media DIR"},
+      {{"simulate", dat, "--media", disc1, "--type", "x"}, ToolExit::kUsage,
        "--type x: the options dialog of " + dat + " offers types 0 to 1"},
-      {{"simulate", dat, "--media", disc1, "--type", "2"}, kExitUsage,
+      {{"simulate", dat, "--media", disc1, "--type", "2"}, ToolExit::kUsage,
        "--type 2: the options dialog of " + dat + " offers types 0 to 1"},
-      {{"simulate", dat, "--media", disc1, "--media", disc1, "--media", disc1}, kExitUsage,
+      {{"simulate", dat, "--media", disc1, "--media", disc1, "--media", disc1}, ToolExit::kUsage,
        "3 --media folders for 2 media"},
-      {{"simulate", dat, "--media", p.folder.Path("none")}, kExitIo,
+      {{"simulate", dat, "--media", p.folder.Path("none")}, ToolExit::kIo,
        "--media " + p.folder.Path("none") + ": no such folder or disc image"},
   };
   for (const auto& c : cases) {
     ToolOutcome run = Setupdat(c.args);
-    EXPECT_EQ(c.code, run.code) << c.text;
+    EXPECT_EQ(c.code, ToolExit(run.code)) << c.text;
     EXPECT_NE(std::string::npos, run.err.find(c.text)) << run.err;
   }
   EXPECT_NE(std::string::npos,

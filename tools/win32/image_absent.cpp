@@ -3,9 +3,9 @@
 #include "tools/commands.h"
 #include "tools/media_source.h"
 
-ExitCode RunImage(const Args&, const CommandIo& io) {
+ToolExit RunImage(const Args&, const CommandIo& io) {
   PrintError(io, "image: this build makes no disc images; use the host build's setupdat");
-  return kExitUsage;
+  return ToolExit::kUsage;
 }
 
 std::unique_ptr<MediumSource> OpenDiscImage(const std::string& path, std::string* problem) {

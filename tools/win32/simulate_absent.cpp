@@ -2,7 +2,7 @@
 // simulation is the host's (tools/simulate/).
 #include "tools/commands.h"
 
-ExitCode RunSimulate(const Args&, const CommandIo& io) {
+ToolExit RunSimulate(const Args&, const CommandIo& io) {
   PrintError(io, "simulate: this build has no simulated Windows; use the host build's setupdat");
-  return kExitUsage;
+  return ToolExit::kUsage;
 }
