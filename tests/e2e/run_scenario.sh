@@ -208,6 +208,20 @@ host_path() {
   case "$1" in /*) echo "$1" ;; *) echo "$work/$1" ;; esac
 }
 
+# The words of a setupdat command into the caller's `opts` (each --media
+# folder as a host path) and `src` (from=FILE, relative to the repository).
+setupdat_words() {
+  local w folder=0
+  for w in "$@"; do
+    if [ $folder = 1 ]; then opts+=("$(host_path "$w")"); folder=0; continue; fi
+    case "$w" in
+      from=*) src="$REPO_ROOT/${w#from=}" ;;
+      --media) opts+=("$w"); folder=1 ;;
+      *) opts+=("$w") ;;
+    esac
+  done
+}
+
 run_host() {
   split_words "$1"
   local cmd=${words[0]}
@@ -216,16 +230,9 @@ run_host() {
       local dest=$(host_path "${words[1]}")
       case "$dest" in *.dat) ;; *) dest="$dest/setup.dat" ;; esac
       mkdir -p "$(dirname "$dest")"
-      local src="$work/.setupdat-$i.txt" opts=() w folder=0
+      local src="$work/.setupdat-$i.txt" opts=()
       win_text "$2" >"$src"
-      for w in "${words[@]:2}"; do
-        if [ $folder = 1 ]; then opts+=("$(host_path "$w")"); folder=0; continue; fi
-        case "$w" in
-          from=*) src="$REPO_ROOT/${w#from=}" ;;
-          --media) opts+=("$w"); folder=1 ;;
-          *) opts+=("$w") ;;
-        esac
-      done
+      setupdat_words "${words[@]:2}"
       [ -f "$src" ] || { fail "no $src"; return 1; }
       "$E2E_SETUPDAT" build "${opts[@]}" "$src" -o "$dest" >"$work/.setupdat.log" 2>&1 ||
         { cat "$work/.setupdat.log"; fail "setupdat build failed"; return 1; } ;;
@@ -263,15 +270,8 @@ run_host() {
       mkdir -p "$dir"
       cp "$E2E_UIA" "$dir/${words[2]}" ;;
     image)
-      local opts=() w folder=0 src=
-      for w in "${words[@]:2}"; do
-        if [ $folder = 1 ]; then opts+=("$(host_path "$w")"); folder=0; continue; fi
-        case "$w" in
-          from=*) src="$REPO_ROOT/${w#from=}" ;;
-          --media) opts+=("$w"); folder=1 ;;
-          *) opts+=("$w") ;;
-        esac
-      done
+      local opts=() src=
+      setupdat_words "${words[@]:2}"
       "$E2E_SETUPDAT" image "$src" "${opts[@]}" -o "$(host_path "${words[1]}")" \
           >"$work/.image.log" 2>&1 || { cat "$work/.image.log"; fail "setupdat image failed"; return 1; }
       sed 's/^/  /' "$work/.image.log" ;;
