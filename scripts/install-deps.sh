@@ -3,14 +3,22 @@
 # Does nothing (quickly) when everything is already there. setupdat links
 # libarchive (BSD-2-Clause) for disc images; xorriso (GPL) is only run by the
 # tests, as the reader of those images that is not their writer.
+#
+# Usage: install-deps.sh [main-job]   (main-job: only what the main job needs)
 set -euo pipefail
 
+# The main job: the host build of setupdat, setup.exe and uia.exe for
+# x86-64, Wine with its display, the screenshot and the Japanese font.
 packages=(
-  cmake ninja-build g++ libgtest-dev clang libclang-rt-14-dev
-  g++-mingw-w64-x86-64-win32 g++-mingw-w64-i686-win32 binutils-mingw-w64
+  cmake ninja-build g++ libgtest-dev libarchive-dev g++-mingw-w64-x86-64-win32
   wine wine64 xvfb xauth x11-utils imagemagick fonts-ipafont-gothic locales
-  libarchive-dev xorriso
 )
+# Every test besides: the fuzz targets, the i686 release build, and the
+# second reader of disc images.
+if [ "${1:-}" != main-job ]; then
+  packages+=(clang libclang-rt-14-dev g++-mingw-w64-i686-win32
+             binutils-mingw-w64 xorriso)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

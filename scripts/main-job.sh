@@ -14,19 +14,21 @@
 # did not hold before, with the reason.
 #
 # Usage: scripts/main-job.sh [--no-build]
-#   The dependencies and the three builds are brought up to date first
-#   (quick when nothing changed); --no-build uses the builds as they are.
+#   What the job needs is installed and built first (quick when nothing
+#   changed): the packages it uses, and of the builds setup.exe and uia.exe
+#   (win64) and the host's setupdat (native), not the tests it does not
+#   run; --no-build uses the builds as they are.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
 if [ "${1:-}" != "--no-build" ]; then
-  bash scripts/install-deps.sh || exit 1
-  bash scripts/build-all.sh || exit 1
+  bash scripts/install-deps.sh main-job || exit 1
+  bash scripts/build-all.sh native:setupdat win64:setup,uia || exit 1
 fi
 
 for need in build/win64/setup.exe build/win64/tests/e2e/uia.exe build/native/tools/setupdat; do
-  [ -e "$need" ] || { echo "main-job: $need is missing; build first (bash scripts/build-all.sh)" >&2; exit 1; }
+  [ -e "$need" ] || { echo "main-job: $need is missing; run it without --no-build" >&2; exit 1; }
 done
 
 # The dry run first: the same discs and type on the simulated Windows; the

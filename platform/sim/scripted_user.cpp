@@ -179,6 +179,7 @@ int ScriptedUser::AskMessage(plat::Window owner, const std::string& text,
 
 bool ScriptedUser::AskFolder(plat::Window owner, const std::string& title,
                              std::string* path) {
+  if (answerEveryFolder) return answerEveryFolder(owner, title, path);
   Step asked;
   asked.kind = Kind::kFolder;
   asked.folder = FolderBrowser{title, owner};

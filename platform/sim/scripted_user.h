@@ -128,6 +128,11 @@ class ScriptedUser {
   // The same for modal dialogs: when set, it acts in every one once its
   // init handler has run (a dialog it leaves open ends with -1).
   std::function<void(SimDialog& dialog)> actInEveryDialog;
+  // The same for the folder browser: true with the chosen path, false to
+  // cancel.
+  std::function<bool(plat::Window owner, const std::string& title,
+                     std::string* path)>
+      answerEveryFolder;
 
   // Every message box shown, in order.
   std::vector<MessageRecord> messages;

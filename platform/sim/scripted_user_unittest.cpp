@@ -184,6 +184,14 @@ TEST(ScriptedUserTest, ALenientUserAnswersEveryMessageAndComplainsOfNothing) {
   EXPECT_EQ("q", machine.user.messages[0].text);
   EXPECT_EQ(kIdYes, machine.user.messages[0].answer);
   EXPECT_EQ(kIdOk, machine.user.messages[1].answer);
+  machine.user.answerEveryFolder = [](plat::Window, const std::string& title,
+                                      std::string* path) {
+    *path = "C:\\" + title;
+    return true;
+  };
+  char chosen[260] = "";
+  EXPECT_EQ(1, plat::BrowseFolder(nullptr, "x", chosen));
+  EXPECT_STREQ("C:\\x", chosen);
   EXPECT_TRUE(machine.user.Complaints().empty());
 }
 

@@ -1,37 +1,8 @@
 # Host commands of the scenarios that prepare an install's surroundings and
 # look at what it left, from outside the program: files byte for byte,
-# uninstall logs, registry values read back with `wine reg`. Sourced by
-# run_scenario.sh; each returns 0 (done), 1 (failed, after `fail`) or 3 (not
-# one of these).
-#
-#   remove PATH                 delete a host file or folder if present
-#   bigfile PATH MB             a sparse file of MB mebibytes
-#   expect-same PATH FILE...    PATH holds exactly the FILEs joined (host
-#                               paths; %PROGRAM% is the program under test)
-#   expect-contains PATH TEXT   the file holds TEXT (UTF-8, compared as CP932)
-#   uinstdat PATH [repeat=N]    write an uninstall log of the records below,
-#     RECORD ... end            one a line (UTF-8, stored as CP932); with
-#                               repeat=N, a line holding {n} is written N times
-#                               with n = 1..N
-#   expect-log PATH ... end     PATH is exactly the log of the records below
-#   expect-reg KEY NAME TEXT    `wine reg query` shows that REG_SZ value
-#   expect-reg-contains KEY NAME TEXT
-#                               the value (of any type) holds TEXT
-#   expect-no-reg KEY           the key does not exist
-#   reg-delete KEY              delete the key and its subkeys if present
-#   reg-set KEY NAME TEXT [TYPE] set a REG_SZ (or TYPE) value ("" as NAME:
-#                               the key's default value), creating the key
-#   reg-delete-value KEY NAME   delete the value if present
-#   snapshot NAME               stop Wine (its registry files are then
-#                               whole) and keep the prefix's state: every
-#                               file of drive C: and every registry value
-#   expect-snapshot NAME        stop Wine and compare the prefix with the
-#     + LINE | REASON ... end   state kept: each difference ("+" new, "-"
-#                               gone; a LINE may hold * wildcards) must be
-#                               listed, with the reason it is left; a
-#                               listed line must differ unless "? " leads it
-#   show-tree PATH              print the files below PATH with their sizes
-#   show-reg KEY                print the key's values and subkeys
+# uninstall logs, registry values read back with `wine reg` (commands.txt
+# tells each). Sourced by run_scenario.sh; each returns 0 (done) or 1
+# (failed, after `fail`).
 #
 # Paths and texts may hold %C% (the host folder of drive C:, paths only),
 # %USER% (the prefix's user name) and %WORK% (the work folder, texts only).
@@ -242,7 +213,7 @@ run_check() {  # BLOCK; the command's words are in `words`
       need_wine || return 1
       wine reg query "${words[1]}" /s 2>/dev/null | iconv -f CP932 -t UTF-8 |
         tr -d '\r' | sed '/^$/d; s/^/  reg /' ;;
-    *) return 3 ;;
+    *) fail "no host command $cmd"; return 1 ;;
   esac
   return 0
 }

@@ -3,56 +3,13 @@
 #
 # Usage: run_scenario.sh SCENARIO_FILE
 #
-# A scenario is a readable script, one command a line ('#' starts a comment).
-# The runner itself carries out the host commands below; every other line
-# goes, in order, to the UI-automation program (uia.exe run, see uia/uia.cpp)
-# after %WORK% has been replaced by the Windows path of the scenario's work
-# folder (drive D: is the work root, so that is D:\<scenario>).
-#
-#   setupdat DIR|FILE.dat [build options]         build a setup.dat from the
-#     KEY,VALUE                                   UTF-8 lines up to "end"
-#     ...                                         (leading blanks dropped)
-#   end
-#   setupdat DIR|FILE.dat [options] from=FILE     the same from a text file
-#                               of the repository (no block then); a
-#                               --media DIR is a folder of the work folder
-#   file PATH  ... end          write the lines up to "end" as a text file
-#   rawfile PATH [options]      write a setup.dat or uinst.dat exactly as
-#     ENTRY ... end             told, damage included (see rawfile.pl):
-#                               an entry a line, {TEXT*N}, {random N},
-#                               trailer, end=0, cut=N, append=PATH, seed=N
-#   copy FROM DIR               copy a file or a folder's content from the
-#                               repository into a folder of the work folder
-#   mkdir DIR                   make a folder in the work folder
-#   program DIR [NAME]          copy the program under test (setup.exe)
-#   recorder DIR NAME           copy the recorder as NAME: started, it adds
-#                               its command line and current directory to
-#                               the file beside it named with ".rec" in place
-#                               of its extension (see recorder/recorder.cpp)
-#   uiacopy DIR NAME            copy uia.exe as NAME (a program that runs as
-#                               long as asked: start X PATH "sleep 30000")
-#   cdrom LETTER DIR LABEL      make LETTER: a CD-ROM drive showing DIR with
-#                               that volume label (before the first window
-#                               command: drives are read when Wine starts)
-#   image DIR from=FILE --media MEDIUM ...  master the discs of the text
-#                               file FILE of the repository with setupdat
-#                               image: DIR/disc1.iso, ... (folders of the
-#                               work folder)
-#   cdrom-image LETTER ISO      the same as cdrom with the disc image ISO,
-#                               unpacked by xorriso (not the images' writer)
-#                               with the label xorriso reads from it
-#   swap-cdrom LETTER DIR LABEL put another disc into the CD-ROM drive
-#                               LETTER: while the program runs
-#   screenshot NAME             save the screen as NAME.png in the work folder
-#   exists PATH / absent PATH   a host file in the work folder is / is not there
-#   noprogman                   do not start the stand-in "Progman" window
-#   and the checks of host_checks.sh (remove, bigfile, expect-same,
-#   expect-contains, uinstdat, expect-log, expect-reg, expect-reg-contains,
-#   expect-no-reg, reg-delete, reg-delete-value, reg-set, show-tree,
-#   show-reg, snapshot, expect-snapshot). Words are separated by blanks;
-#   "..." keeps blanks in one.
-#   %WORK% in a setupdat or file block is replaced as in window commands,
-#   and %USER% everywhere by the prefix's user name.
+# A scenario is a readable script, one command a line ('#' starts a
+# comment), in the vocabulary of commands.txt, which tells for each command
+# the side that runs it: the runner itself and host_checks.sh on the host,
+# or the UI-automation program (uia.exe run, see uia/commands.cpp), to which
+# a line goes after %WORK% has been replaced by the Windows path of the
+# scenario's work folder (drive D: is the work root, so that is
+# D:\<scenario>). README.md tells the words, quoting and replacements.
 #
 # Environment: E2E_BUILD (default build/win64), E2E_PROGRAM (the setup.exe to
 # test), E2E_UIA (uia.exe), E2E_SETUPDAT (the publisher tool, default
@@ -79,37 +36,44 @@ work="$E2E_DIR/work/$scenario"
 work_win="D:\\$scenario"
 uia_work="D:\\\\$scenario"
 
+# ---- the vocabulary: each command's side, block and what it needs -----------
+declare -A cmd_side cmd_block cmd_needs
+while read -r name s b n _; do
+  cmd_side[$name]=$s; cmd_block[$name]=$b; cmd_needs[$name]=$n
+done < <(grep -E '^[a-z]' "$E2E_SRC/commands.txt")
+
 # ---- parse the whole scenario first, so a typo fails before Wine starts ----
 cmds=()      # one entry per command: the command line
-blocks=()    # the block text of setupdat/file commands
+blocks=()    # the block text of a command that takes one
 linenos=()
 needs_program=0; needs_recorder=0; needs_mksetupdat=0; progman=1
 {
-  n=0; in_block=0; block=""
+  n=0; in_block=0; text=""
   while IFS= read -r line || [ -n "$line" ]; do
     n=$((n + 1))
     line=${line%$'\r'}
     if [ $in_block = 1 ]; then
       trimmed=${line#"${line%%[![:space:]]*}"}
       if [ "$trimmed" = "end" ]; then
-        blocks[${#cmds[@]}-1]=$block; in_block=0
+        blocks[${#cmds[@]}-1]=$text; in_block=0
       else
-        block+="$trimmed"$'\n'
+        text+="$trimmed"$'\n'
       fi
       continue
     fi
     trimmed=${line#"${line%%[![:space:]]*}"}
     case "$trimmed" in ''|'#'*) continue ;; esac
     word=${trimmed%% *}
-    case "$word" in
-      setupdat|file|rawfile|uinstdat|expect-log|expect-snapshot)
-        [ "$word" = setupdat ] && needs_mksetupdat=1
-        case " $trimmed " in *" from="*) ;; *) in_block=1; block="" ;; esac ;;
-      image) needs_mksetupdat=1 ;;
+    [ -n "${cmd_side[$word]:-}" ] || e2e_die "$scenario_file, line $n: no command $word (commands.txt)"
+    if [ "${cmd_block[$word]}" = block ]; then
+      case " $trimmed " in *" from="*) ;; *) in_block=1; text="" ;; esac
+    fi
+    case ${cmd_needs[$word]} in
+      setupdat) needs_mksetupdat=1 ;;
       program) needs_program=1 ;;
       recorder) needs_recorder=1 ;;
-      noprogman) progman=0; continue ;;
     esac
+    [ "$word" = noprogman ] && { progman=0; continue; }
     cmds+=("$trimmed"); blocks+=(""); linenos+=("$n")
   done
   [ $in_block = 0 ] || e2e_die "$scenario_file: a block is not closed with 'end'"
@@ -244,6 +208,20 @@ host_path() {
   case "$1" in /*) echo "$1" ;; *) echo "$work/$1" ;; esac
 }
 
+# The words of a setupdat command into the caller's `opts` (each --media
+# folder as a host path) and `src` (from=FILE, relative to the repository).
+setupdat_words() {
+  local w folder=0
+  for w in "$@"; do
+    if [ $folder = 1 ]; then opts+=("$(host_path "$w")"); folder=0; continue; fi
+    case "$w" in
+      from=*) src="$REPO_ROOT/${w#from=}" ;;
+      --media) opts+=("$w"); folder=1 ;;
+      *) opts+=("$w") ;;
+    esac
+  done
+}
+
 run_host() {
   split_words "$1"
   local cmd=${words[0]}
@@ -252,16 +230,9 @@ run_host() {
       local dest=$(host_path "${words[1]}")
       case "$dest" in *.dat) ;; *) dest="$dest/setup.dat" ;; esac
       mkdir -p "$(dirname "$dest")"
-      local src="$work/.setupdat-$i.txt" opts=() w folder=0
+      local src="$work/.setupdat-$i.txt" opts=()
       win_text "$2" >"$src"
-      for w in "${words[@]:2}"; do
-        if [ $folder = 1 ]; then opts+=("$(host_path "$w")"); folder=0; continue; fi
-        case "$w" in
-          from=*) src="$REPO_ROOT/${w#from=}" ;;
-          --media) opts+=("$w"); folder=1 ;;
-          *) opts+=("$w") ;;
-        esac
-      done
+      setupdat_words "${words[@]:2}"
       [ -f "$src" ] || { fail "no $src"; return 1; }
       "$E2E_SETUPDAT" build "${opts[@]}" "$src" -o "$dest" >"$work/.setupdat.log" 2>&1 ||
         { cat "$work/.setupdat.log"; fail "setupdat build failed"; return 1; } ;;
@@ -299,15 +270,8 @@ run_host() {
       mkdir -p "$dir"
       cp "$E2E_UIA" "$dir/${words[2]}" ;;
     image)
-      local opts=() w folder=0 src=
-      for w in "${words[@]:2}"; do
-        if [ $folder = 1 ]; then opts+=("$(host_path "$w")"); folder=0; continue; fi
-        case "$w" in
-          from=*) src="$REPO_ROOT/${w#from=}" ;;
-          --media) opts+=("$w"); folder=1 ;;
-          *) opts+=("$w") ;;
-        esac
-      done
+      local opts=() src=
+      setupdat_words "${words[@]:2}"
       "$E2E_SETUPDAT" image "$src" "${opts[@]}" -o "$(host_path "${words[1]}")" \
           >"$work/.image.log" 2>&1 || { cat "$work/.image.log"; fail "setupdat image failed"; return 1; }
       sed 's/^/  /' "$work/.image.log" ;;
@@ -350,10 +314,10 @@ t_steps=$(e2e_now)
 for i in "${!cmds[@]}"; do
   line=${cmds[$i]}
   echo "> $line"
-  run_host "$line" "${blocks[$i]}"
-  rc=$?
-  [ $rc = 0 ] && continue
-  [ $rc = 3 ] || break
+  if [ "${cmd_side[${line%% *}]}" = host ]; then
+    run_host "$line" "${blocks[$i]}" || break
+    continue
+  fi
   if [ $wine_up = 0 ]; then
     start_wine || break
   fi

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <set>
 
 #include "resources/resource_ids.h"
 
@@ -69,104 +68,89 @@ bool IsSource(const std::string& path) {
          path.compare(0, 3, "F:\\") == 0;
 }
 
-bool Is(const std::vector<Operation>& trace, size_t i, Fault fault,
-        const std::string& subject = "") {
-  return i < trace.size() && trace[i].fault == fault &&
-         (subject.empty() || trace[i].subject == subject);
+// The prompt for the disc a source lies on.
+std::string DiscPrompt(const std::string& source) {
+  return source.compare(0, 3, "F:\\") == 0
+             ? "サンプル ディスク2をセットしてください"
+             : "サンプル ディスク1をセットしてください";
 }
 
-// The paths that exist when operation `index` runs: what was there before
-// and what the run has made until then.
-std::set<std::string> ExistingAt(const std::vector<Operation>& trace,
-                                 size_t index, const MachineSnapshot& before) {
-  std::set<std::string> paths;
-  for (const auto& item : before) paths.insert(item.first);
-  for (size_t i = 0; i < index; ++i) {
-    const Operation& op = trace[i];
-    if (op.fault == Fault::kMakeDirectory ||
-        (op.fault == Fault::kFileOpen && op.detail == "create")) {
-      paths.insert(op.subject);
-    }
+bool MakesFoldersInOptions(const std::vector<Operation>& trace) {
+  for (const Operation& op : trace) {
+    if (op.fault == Fault::kMakeDirectory && op.dialog == IDD_INSTALL_OPTIONS)
+      return true;
   }
-  return paths;
+  return false;
 }
 
-// A status query that fails makes an existing path look missing.
-Outcome StatusFails(const std::vector<Operation>& trace, size_t i,
-                    Scenario scenario, const MachineSnapshot& before) {
-  const Operation& op = trace[i];
-  std::set<std::string> existing = ExistingAt(trace, i, before);
-  if (!existing.count(op.subject)) return Installed();
-  if (op.subject == kTargetLog) return EarlierLogLost(scenario);
+// A status query that fails makes an existing path look missing. The
+// options dialog asks before and after it makes the target's levels; the
+// copy looks for a source on its medium (a prompt when it seems absent) and
+// queries it again before the open; a destination's folder taken for
+// missing is made level by level, each found present, unless the level
+// itself is being made.
+std::vector<Outcome> StatusFails(const Operation& op,
+                                 const std::vector<Operation>& trace,
+                                 Scenario scenario,
+                                 const MachineSnapshot& before,
+                                 const MachineSnapshot& clean) {
+  const std::string& path = op.subject;
+  const bool existed = before.count(path) > 0;
+  if (!existed && !clean.count(path)) return {Installed()};  // missing anyway
+  if (path == kTargetLog) return {EarlierLogLost(scenario)};
   if (op.dialog == IDD_INSTALL_OPTIONS) {
-    if (op.subject != kTargetDir) {
-      // A level of the target taken for missing cannot be made.
-      return Ends(Ending::kOptionsRefused, "ディレクトリが作成できません。");
+    std::vector<Outcome> outcomes;
+    if (!existed) outcomes.push_back(Installed());  // asked before it is made
+    if (path != kTargetDir) {
+      outcomes.push_back(
+          Ends(Ending::kOptionsRefused, "ディレクトリが作成できません。"));
+      return outcomes;
     }
-    bool made = false;
-    for (size_t j = 0; j < i; ++j) {
-      made = made || trace[j].fault == Fault::kMakeDirectory;
+    if (existed) {
+      outcomes.push_back(Installed());
+      outcomes.back().asksToCreateTarget = true;
     }
-    if (made) {
-      return Ends(Ending::kOptionsRefused,
-                  std::string(kTargetDir) + "はディレクトリではありません。");
+    if (MakesFoldersInOptions(trace)) {
+      outcomes.push_back(
+          Ends(Ending::kOptionsRefused,
+               std::string(kTargetDir) + "はディレクトリではありません。"));
     }
-    Outcome outcome = Installed();
-    outcome.asksToCreateTarget = true;
-    return outcome;
+    return outcomes;
   }
-  if (IsSource(op.subject)) {
-    // The copy routine's own query comes right before it opens the source;
-    // the one before it looks for the source on its medium.
-    if (Is(trace, i + 1, Fault::kFileOpen, op.subject)) {
-      return ReadFailed(Quoted(op.subject, "を読み込めません。"));
-    }
-    return Ends(Ending::kCancelled, "サンプル ディスク1をセットしてください");
+  if (IsSource(path)) {
+    return {Ends(Ending::kCancelled, DiscPrompt(path)),
+            ReadFailed(Quoted(path, "を読み込めません。"))};
   }
-  // A destination's folder taken for missing is made level by level, each
-  // found present; a level of a folder being made is made again and fails.
-  if (Is(trace, i + 1, Fault::kFileStatus) &&
-      Is(trace, i + 2, Fault::kFileOpen, trace[i + 1].subject)) {
-    return Installed();
-  }
-  return WriteFailed(Quoted(op.subject, "を作成できません。"));
+  return {Installed(), WriteFailed(Quoted(path, "を作成できません。"))};
 }
 
-// A heap block is refused: what the block was for is told by its
-// neighbours.
-Outcome AllocationFails(const std::vector<Operation>& trace, size_t i,
-                        const std::vector<std::string>& earlierRecords) {
-  const Operation& op = trace[i];
-  if (op.dialog == 0) return Ends(Ending::kNoScript);
-  const Operation& previous = trace[i - 1];
-  if (previous.fault == Fault::kMakeDirectory) {
-    if (op.dialog == IDD_INSTALL_OPTIONS) {
-      return Ends(Ending::kOptionsRefused, "ディレクトリが作成できません。");
-    }
-    return WriteFailed(Quoted(previous.subject, "を作成できません。"));
-  }
-  if (previous.fault == Fault::kFileStatus && previous.subject == kTargetLog) {
-    return EarlierLogUnread();  // the whole earlier log
-  }
-  // The records of the earlier log, one block each, in file order.
-  size_t first = i;
-  while (first > 0 && trace[first - 1].fault == Fault::kAllocate) --first;
-  if (first > 0 && trace[first - 1].fault == Fault::kFileRead &&
-      trace[first - 1].subject == kTargetLog && i - first < earlierRecords.size()) {
-    return EarlierLogUnread();
-  }
-  if (previous.fault == Fault::kFileOpen) {
-    return WriteFailed(Quoted(previous.subject, "に書き込めません。"));
-  }
-  if (previous.fault == Fault::kShortcutSave) {
-    return WriteFailed(Quoted(previous.subject, "を作成できません。"));
-  }
-  // A key is recorded once it is made.
-  if (previous.fault == Fault::kRegistryCreate) {
-    return Failed(kRegistryDetail, "");
+// A heap block is refused: the script's, a record of the uninstall log for
+// something just made or opened, of the earlier log, or of a key.
+std::vector<Outcome> AllocationFails(const Operation& op,
+                                     const std::vector<Operation>& trace,
+                                     Scenario scenario) {
+  if (op.dialog == 0) return {Ends(Ending::kNoScript)};
+  if (op.dialog == IDD_INSTALL_OPTIONS) {
+    return {Ends(Ending::kOptionsRefused, "ディレクトリが作成できません。")};
   }
   // The save stage's records come before the log file is made.
-  return WriteFailed(Quoted(kTargetLog, "を作成できません。"));
+  std::vector<Outcome> outcomes = {
+      Failed(kRegistryDetail, ""),
+      WriteFailed(Quoted(kTargetLog, "を作成できません。"))};
+  if (scenario == Scenario::kOverEarlierInstall) {
+    outcomes.push_back(EarlierLogUnread());
+  }
+  for (const Operation& made : trace) {
+    if (made.dialog != IDD_INSTALL_PROGRESS) continue;
+    if (made.fault == Fault::kMakeDirectory ||
+        made.fault == Fault::kShortcutSave) {
+      outcomes.push_back(WriteFailed(Quoted(made.subject, "を作成できません。")));
+    } else if (made.fault == Fault::kFileOpen && made.detail != "read" &&
+               made.subject != kTargetLog) {
+      outcomes.push_back(WriteFailed(Quoted(made.subject, "に書き込めません。")));
+    }
+  }
+  return outcomes;
 }
 
 // Without COM: no start-menu folder, no shortcut, and a log without them.
@@ -186,115 +170,100 @@ std::vector<std::string> WithoutShortcuts(const MachineSnapshot& before,
   return lines;
 }
 
-// The step of the desktop user's discovery that failed. His folders are
-// asked in a fixed order: saved games, desktop, programs, local data.
-std::string DesktopUserStage(const std::vector<Operation>& trace, size_t i) {
-  switch (trace[i].fault) {
-    case Fault::kShellProcess:
-      return "シェルの確認";
-    case Fault::kProcessToken:
-      return "シェル情報の取得";
-    case Fault::kTokenDuplicate:
-      return "シェル情報の複製";
-    default:
-      break;
-  }
-  size_t query = 0;
-  for (size_t j = 0; j <= i; ++j)
-    query += trace[j].fault == Fault::kKnownFolder;
-  const char* const kStages[] = {
-      "ゲームフォルダの取得", "デスクトップフォルダの取得",
-      "スタートメニューフォルダの取得", "スタートメニューフォルダの取得"};
-  return query <= 4 ? kStages[query - 1] : "ユーザーフォルダの取得";
+Outcome StartRefused(const std::string& stage) {
+  return Ends(Ending::kStartRefused,
+              stage + "に失敗しました。\r\nインストールを実行できません。");
 }
 
 }  // namespace
 
-Outcome ExpectedOutcome(const std::vector<Operation>& trace, size_t i,
-                        Scenario scenario, const MachineSnapshot& before,
-                        const MachineSnapshot& clean) {
-  const Operation& op = trace[i];
+std::vector<Outcome> PossibleOutcomes(const Operation& op,
+                                      const std::vector<Operation>& trace,
+                                      Scenario scenario,
+                                      const MachineSnapshot& before,
+                                      const MachineSnapshot& clean) {
   const std::string& subject = op.subject;
   switch (op.fault) {
     case Fault::kMutexCreate:
       // The product's own mutex is claimed without looking at the result.
-      return subject == "CSETUP_MUTEX" ? Ends(Ending::kSilent) : Installed();
+      return {subject == "CSETUP_MUTEX" ? Ends(Ending::kSilent) : Installed()};
     case Fault::kFileSize:
       // Examined as empty, read as empty: no version, a damaged script.
-      return Ends(Ending::kScriptRefused, "setup.datが正しくありません。");
+      return {Ends(Ending::kScriptRefused, "setup.datが正しくありません。")};
     case Fault::kAllocate:
-      return AllocationFails(trace, i, EarlierLogRecords(scenario));
+      return AllocationFails(op, trace, scenario);
     case Fault::kFileOpen:
-      if (subject == kScript) return Ends(Ending::kNoScript);
+      if (subject == kScript) return {Ends(Ending::kNoScript)};
       if (subject == kTargetLog) {
-        return op.detail == "read"
-                   ? EarlierLogUnread()
-                   : WriteFailed(Quoted(subject, "を作成できません。"));
+        return {op.detail == "read"
+                    ? EarlierLogUnread()
+                    : WriteFailed(Quoted(subject, "を作成できません。"))};
       }
-      return op.detail == "read"
-                 ? ReadFailed(Quoted(subject, "を読み込めません。"))
-                 : WriteFailed(Quoted(subject, "に書き込めません。"));
+      return {op.detail == "read"
+                  ? ReadFailed(Quoted(subject, "を読み込めません。"))
+                  : WriteFailed(Quoted(subject, "に書き込めません。"))};
     case Fault::kFileStatus:
-      return StatusFails(trace, i, scenario, before);
+      return StatusFails(op, trace, scenario, before, clean);
     case Fault::kFileRead:
-      if (subject == kTargetLog) return EarlierLogUnread();
-      return ReadFailed(Quoted(subject, "の読み込み中。"));
+      if (subject == kTargetLog) return {EarlierLogUnread()};
+      return {ReadFailed(Quoted(subject, "の読み込み中。"))};
     case Fault::kFileWrite:
-      return WriteFailed(Quoted(subject, subject == kTargetLog
-                                             ? "に書き込めません。"
-                                             : "に書き込み中。"));
+      return {WriteFailed(Quoted(subject, subject == kTargetLog
+                                              ? "に書き込めません。"
+                                              : "に書き込み中。"))};
     case Fault::kFileTimes:
       // The copy is whole whether or not the file system takes its times;
       // an appended piece gives the file its times again.
-      for (size_t j = i + 1; j < trace.size(); ++j) {
-        if (Is(trace, j, Fault::kFileTimes, subject)) return Installed();
-      }
-      return Installed({"~ " + subject});
+      return {Installed({"~ " + subject}), Installed()};
     case Fault::kMakeDirectory:
       if (op.dialog == IDD_INSTALL_OPTIONS) {
-        return Ends(Ending::kOptionsRefused, "ディレクトリが作成できません。");
+        return {Ends(Ending::kOptionsRefused, "ディレクトリが作成できません。")};
       }
-      return WriteFailed(Quoted(subject, "を作成できません。"));
+      return {WriteFailed(Quoted(subject, "を作成できません。"))};
     case Fault::kVersion:
       // Taken for an old system, the folders come out the same.
     case Fault::kWindowsDirectory:
       // Unknown, it refuses no target and no save data of this install.
-      return Installed();
+      return {Installed()};
     case Fault::kFreeSpace:
-      return Ends(Ending::kOptionsRefused,
-                  "ディスクの空き容量が不足しています。");
+      return {Ends(Ending::kOptionsRefused,
+                   "ディスクの空き容量が不足しています。")};
     case Fault::kVolumeLabel:
-      return Ends(Ending::kCancelled, "サンプル ディスク2をセットしてください");
+      return {Ends(Ending::kCancelled, DiscPrompt("F:\\"))};
     case Fault::kRegistryOpen:
     case Fault::kRegistryCreate:
-      return Failed(kRegistryDetail, "");
+      return {Failed(kRegistryDetail, "")};
     case Fault::kRegistrySet: {
       // A value that cannot be set does not fail the install; an earlier
       // value stays.
       const std::string value = subject + " [" + op.detail + "]";
       auto earlier = before.find(value);
-      if (earlier == before.end()) return Installed({"- " + value});
-      return earlier->second == clean.at(value) ? Installed()
-                                                : Installed({"~ " + value});
+      if (earlier == before.end()) return {Installed({"- " + value})};
+      return {earlier->second == clean.at(value) ? Installed()
+                                                 : Installed({"~ " + value})};
     }
     case Fault::kComInit:
-      return Installed(WithoutShortcuts(before, clean));
+      return {Installed(WithoutShortcuts(before, clean))};
     case Fault::kShortcutSave:
-      return WriteFailed(Quoted(subject, "を作成できません。"));
+      return {WriteFailed(Quoted(subject, "を作成できません。"))};
     case Fault::kDialogCreate:
       // The options dialog cannot be shown: as if it were cancelled, the
       // run ends without a word before anything is made.
-      return Ends(Ending::kSilent);
+      return {Ends(Ending::kSilent)};
     case Fault::kShellProcess:
+      return {StartRefused("シェルの確認")};
     case Fault::kProcessToken:
+      return {StartRefused("シェル情報の取得")};
     case Fault::kTokenDuplicate:
+      return {StartRefused("シェル情報の複製")};
     case Fault::kKnownFolder:
-      return Ends(Ending::kStartRefused,
-                  DesktopUserStage(trace, i) +
-                      "に失敗しました。\r\nインストールを実行できません。");
+      // His saved games, desktop, programs and local data folders.
+      return {StartRefused("ゲームフォルダの取得"),
+              StartRefused("デスクトップフォルダの取得"),
+              StartRefused("スタートメニューフォルダの取得")};
     default:
       ADD_FAILURE() << "no outcome known for " << DescribeOperation(op);
-      return Installed();
+      return {};
   }
 }
 
@@ -314,5 +283,18 @@ std::string DescribeOperation(const Operation& op) {
   if (!op.subject.empty()) text += " " + op.subject;
   if (!op.detail.empty()) text += " (" + op.detail + ")";
   text += op.dialog ? " in dialog " + std::to_string(op.dialog) : "";
+  return text;
+}
+
+std::string DescribeOutcome(const Outcome& outcome) {
+  static const char* const kEndings[] = {
+      "silent",           "script refused", "no script", "start refused",
+      "options refused",  "failed",         "cancelled", "installed"};
+  std::string text = kEndings[static_cast<int>(outcome.ending)];
+  if (!outcome.message.empty()) text += " \"" + outcome.message + "\"";
+  if (outcome.asksToCreateTarget) text += ", asks to create the target";
+  if (outcome.earlierItemsUnlogged) text += ", earlier items unlogged";
+  if (outcome.earlierLogKept) text += ", earlier log kept";
+  for (const std::string& line : outcome.deviations) text += ", " + line;
   return text;
 }

@@ -1,8 +1,10 @@
-// What the install of install_scenario.h is to do when one platform
+// What the install of install_scenario.h may show when one platform
 // operation of its clean run fails: the ending the user sees, and what the
 // machine then holds. The operation that failed is known by its kind, its
-// subject and the operations around it in the clean run's trace (the same
-// status query serves several callers; what follows it tells which).
+// subject and the dialog open at the time, never by its place in the run: a
+// query that several steps make (the same status query serves the options
+// dialog, the look for a source on its medium and the copy itself) may end
+// as any of them, and a suite checks that every ending offered is seen.
 #ifndef TESTS_RELIABILITY_FAULT_OUTCOMES_H_
 #define TESTS_RELIABILITY_FAULT_OUTCOMES_H_
 
@@ -42,13 +44,17 @@ struct Outcome {
   std::vector<std::string> deviations;
 };
 
-// The outcome when operation `index` (0-based) of the clean run `trace`
-// fails. `before` is the machine before the run, `clean` after a clean run.
-Outcome ExpectedOutcome(const std::vector<sim::Operation>& trace, size_t index,
-                        Scenario scenario, const MachineSnapshot& before,
-                        const MachineSnapshot& clean);
+// The outcomes that `failed`, one operation of the clean run `trace`, may
+// lead to. `trace` is taken as the set of what the clean run did, never in
+// its order; `before` is the machine before the run, `clean` after it.
+std::vector<Outcome> PossibleOutcomes(const sim::Operation& failed,
+                                      const std::vector<sim::Operation>& trace,
+                                      Scenario scenario,
+                                      const MachineSnapshot& before,
+                                      const MachineSnapshot& clean);
 
-// A readable name of an operation, for failure reports.
+// Readable names, for failure reports and for telling outcomes apart.
 std::string DescribeOperation(const sim::Operation& operation);
+std::string DescribeOutcome(const Outcome& outcome);
 
 #endif  // TESTS_RELIABILITY_FAULT_OUTCOMES_H_

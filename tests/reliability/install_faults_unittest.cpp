@@ -3,6 +3,8 @@
 // in turn, and the user cancels at every pump of the progress dialog.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "tests/reliability/fault_outcomes.h"
 #include "tests/reliability/install_run.h"
 
@@ -13,13 +15,23 @@ class InstallFaultsTest : public ::testing::TestWithParam<Scenario> {};
 TEST_P(InstallFaultsTest, EveryOperationThatFailsEndsAsItsKindSays) {
   const CleanRun clean = RunClean(GetParam());
   ASSERT_FALSE(clean.trace.empty());
+  std::set<std::string> offered, seen;
   for (size_t i = 0; i < clean.trace.size(); ++i) {
     SCOPED_TRACE("operation " + std::to_string(i + 1) + ": " +
                  DescribeOperation(clean.trace[i]));
-    Outcome expected =
-        ExpectedOutcome(clean.trace, i, GetParam(), clean.before, clean.after);
-    RunAndCheck(GetParam(), clean, expected,
-                Disturbance{static_cast<int>(i + 1), 0});
+    std::vector<Outcome> possible = PossibleOutcomes(
+        clean.trace[i], clean.trace, GetParam(), clean.before, clean.after);
+    for (const Outcome& outcome : possible) {
+      offered.insert(DescribeOutcome(outcome));
+    }
+    for (size_t k : RunAndJudge(GetParam(), clean, possible,
+                                Disturbance{static_cast<int>(i + 1), 0})) {
+      seen.insert(DescribeOutcome(possible[k]));
+    }
+  }
+  // An ending that no failure leads to any more is one the program lost.
+  for (const std::string& outcome : offered) {
+    EXPECT_EQ(1u, seen.count(outcome)) << "no failure ended as " << outcome;
   }
 }
 
@@ -30,7 +42,7 @@ TEST_P(InstallFaultsTest, ACancelAtEveryPumpRollsBack) {
   cancelled.ending = Ending::kCancelled;
   for (int n = 1; n <= clean.progressPumps; ++n) {
     SCOPED_TRACE("cancel at pump " + std::to_string(n));
-    RunAndCheck(GetParam(), clean, cancelled, Disturbance{0, n});
+    RunAndJudge(GetParam(), clean, {cancelled}, Disturbance{0, n});
   }
 }
 

@@ -19,78 +19,137 @@ const char kFinished[] = "インストールが終了しました。";
 const char kNoScriptPrompt[] =
     "setup.datが見つかりません。\r\nインストール元を指定してください。\r\n"
     "通常はCD/DVDドライブを指定してます。";
+const char kSourceTitle[] = "インストール元を指定してください";
+const char kRollback[] = "rollback";
 
-sim::Message Box(const std::string& text, unsigned style,
-                 sim::Owner owner = nullptr) {
-  return {text, kCaption, style, owner};
+// What the player sees, a line each: a question with the dialog it belongs
+// to (0: none), and where the rollback begins.
+std::string Shown(const char* what, const std::string& text, int owner) {
+  return std::string(what) + " \"" + text + "\" owner " + std::to_string(owner);
+}
+std::string Box(const std::string& text, unsigned style, int owner = 0,
+                const std::string& caption = kCaption) {
+  return Shown("message", text, owner) + " caption \"" + caption +
+         "\" style " + std::to_string(style);
 }
 
-// The options dialog: the target created on request, a refusal answered by
-// cancelling the dialog.
-void ScriptOptions(sim::SimMachine& m, Scenario scenario,
-                   const Outcome& expected) {
-  m.user.Expect(sim::ModalDialog{IDD_INSTALL_OPTIONS, nullptr})
-      .Do([&m, scenario, expected](sim::SimDialog& d) {
-        bool refused = expected.ending == Ending::kOptionsRefused;
-        bool noSpace = refused && expected.message ==
-                                      "ディスクの空き容量が不足しています。";
-        if ((scenario == Scenario::kNewFolder || expected.asksToCreateTarget) &&
-            !noSpace) {
-          m.user.Expect(Box(kCreateTarget, plat::kMbYesNo, &d))
-              .Answer(plat::kIdYes);
-        }
-        if (refused) {
-          m.user.Expect(Box(expected.message, plat::kMbIconInformation, &d));
-        }
-        d.Click(IDOK);
-        if (!d.ended) d.Click(IDCANCEL);
-      });
+int OwnerOf(sim::SimMachine& m, plat::Window window) {
+  if (!window) return 0;
+  sim::SimDialog* dialog = m.DialogOf(window);
+  return dialog ? dialog->resourceId : -1;
 }
 
-// Every question of the run, in order, with the user's answers.
-void ScriptUser(sim::SimMachine& m, Scenario scenario, const Outcome& expected,
-                bool cancels) {
+// A player who wants the game: he creates the target, goes on in the
+// options dialog (cancelling it when it refuses), cancels a prompt for a
+// disc he has not got and notes all he is shown. At pump `cancelAtPump` of
+// the progress dialog he clicks Cancel and confirms.
+struct Player {
+  std::vector<std::string> seen;
+  int pumps = 0;
+  int cancelAtPump = 0;
+};
+
+void Play(sim::SimMachine& m, Player* p) {
+  m.user.answerEveryMessage = [&m, p](const sim::MessageRecord& asked) {
+    p->seen.push_back(
+        Box(asked.text, asked.style, OwnerOf(m, asked.owner), asked.caption));
+    const unsigned buttons = asked.style & 0x0F;
+    return buttons == plat::kMbYesNo      ? plat::kIdYes
+           : buttons == plat::kMbOkCancel ? plat::kIdCancel
+                                          : plat::kIdOk;
+  };
+  m.user.answerEveryFolder = [&m, p](plat::Window owner,
+                                     const std::string& title, std::string*) {
+    p->seen.push_back(Shown("folder", title, OwnerOf(m, owner)));
+    return false;
+  };
+  m.user.actInEveryDialog = [&m, p](sim::SimDialog& d) {
+    p->seen.push_back(Shown("dialog", std::to_string(d.resourceId),
+                            OwnerOf(m, d.owner)));
+    d.Click(IDOK);
+    if (!d.ended) d.Click(IDCANCEL);
+  };
+  m.onPump = [&m, p] {
+    sim::SimDialog* d = m.OpenDialog();
+    if (!d) return;
+    if (d->resourceId == IDD_INSTALL_PROGRESS && ++p->pumps == p->cancelAtPump) {
+      d->Click(IDCANCEL);
+    }
+    if (d->resourceId == IDD_ROLLBACK &&
+        std::count(p->seen.begin(), p->seen.end(), kRollback) == 0) {
+      p->seen.push_back(kRollback);
+    }
+  };
+}
+
+void StopPlaying(sim::SimMachine& m) {
+  m.user.answerEveryMessage = nullptr;
+  m.user.answerEveryFolder = nullptr;
+  m.user.actInEveryDialog = nullptr;
+  m.onPump = nullptr;
+}
+
+// What the player is to see when the run ends as `expected`: the failure
+// told before the rollback, a cancel after it.
+std::vector<std::string> ExpectedSight(Scenario scenario,
+                                       const Outcome& expected, bool cancels) {
+  std::vector<std::string> seen;
   switch (expected.ending) {
     case Ending::kSilent:
-      return;
+      return seen;
     case Ending::kScriptRefused:
     case Ending::kStartRefused:
-      m.user.Expect(Box(expected.message, plat::kMbIconWarning));
-      return;
+      return {Box(expected.message, plat::kMbIconWarning)};
     case Ending::kNoScript:
-      m.user.Expect(Box(kNoScriptPrompt, plat::kMbIconInformation));
-      m.user
-          .Expect(
-              sim::FolderBrowser{"インストール元を指定してください", nullptr})
-          .Cancel();
-      m.user.Expect(Box(kStopped, plat::kMbIconInformation));
-      return;
+      return {Box(kNoScriptPrompt, plat::kMbIconInformation),
+              Shown("folder", kSourceTitle, 0),
+              Box(kStopped, plat::kMbIconInformation)};
     default:
       break;
   }
-  ScriptOptions(m, scenario, expected);
+  seen.push_back(Shown("dialog", std::to_string(IDD_INSTALL_OPTIONS), 0));
+  const bool refused = expected.ending == Ending::kOptionsRefused;
+  const bool noSpace =
+      refused && expected.message == "ディスクの空き容量が不足しています。";
+  if ((scenario == Scenario::kNewFolder || expected.asksToCreateTarget) &&
+      !noSpace) {
+    seen.push_back(Box(kCreateTarget, plat::kMbYesNo, IDD_INSTALL_OPTIONS));
+  }
   switch (expected.ending) {
+    case Ending::kOptionsRefused:
+      seen.push_back(Box(expected.message, plat::kMbIconInformation,
+                         IDD_INSTALL_OPTIONS));
+      break;
     case Ending::kFailed:
-      m.user.Expect(Box(expected.message, plat::kMbIconWarning));
+      seen.push_back(Box(expected.message, plat::kMbIconWarning));
+      // A rollback of an empty log has no step to pump at.
+      if (!expected.earlierLogKept) seen.push_back(kRollback);
       break;
     case Ending::kCancelled:
-      if (cancels) {
-        m.user.Expect(Box(kStopQuestion, plat::kMbYesNo)).Answer(plat::kIdYes);
-      } else {
-        m.user
-            .Expect(Box(expected.message,
-                        plat::kMbOkCancel | plat::kMbIconWarning,
-                        sim::kOpenDialog))
-            .Answer(plat::kIdCancel);
-      }
-      m.user.Expect(Box(kStopped, plat::kMbIconInformation));
-      break;
-    case Ending::kInstalled:
-      m.user.Expect(Box(kFinished, plat::kMbIconInformation));
+      seen.push_back(cancels ? Box(kStopQuestion, plat::kMbYesNo)
+                             : Box(expected.message,
+                                   plat::kMbOkCancel | plat::kMbIconWarning,
+                                   IDD_INSTALL_PROGRESS));
+      seen.push_back(kRollback);
+      seen.push_back(Box(kStopped, plat::kMbIconInformation));
       break;
     default:
+      seen.push_back(Box(kFinished, plat::kMbIconInformation));
       break;
   }
+  return seen;
+}
+
+// Notes `what` differed when `actual` is not `expected`.
+void Compare(const char* what, const std::vector<std::string>& expected,
+             const std::vector<std::string>& actual,
+             std::vector<std::string>* problems) {
+  if (expected == actual) return;
+  std::string text = std::string(what) + ":\n      expected:";
+  for (const std::string& line : expected) text += "\n        " + line;
+  text += "\n      actual:";
+  for (const std::string& line : actual) text += "\n        " + line;
+  problems->push_back(text);
 }
 
 // Lines of `lines` that are not in `allowed`.
@@ -123,22 +182,74 @@ MachineSnapshot WithoutRunTimes(MachineSnapshot snapshot,
   return snapshot;
 }
 
+// What the run left, as differences: from the machine before it, from a
+// clean install, and, once everything the new log names is removed, from
+// the machine before it.
+struct Left {
+  std::vector<std::string> sinceBefore;
+  std::vector<std::string> againstClean;
+  std::vector<std::string> emptiedSinceBefore;
+};
+
 // What a rollback, or the removal of everything a log names, is to leave.
-void ExpectRolledBack(const MachineSnapshot& before, const MachineSnapshot& now,
-                      Scenario scenario, bool earlierItemsUnlogged,
-                      bool earlierLogKept = false) {
+void CompareRolledBack(const char* what, const std::vector<std::string>& left,
+                       Scenario scenario, bool earlierItemsUnlogged,
+                       bool earlierLogKept, std::vector<std::string>* problems) {
   std::vector<std::string> removed =
       earlierLogKept         ? std::vector<std::string>()
       : earlierItemsUnlogged ? UnloggedEarlierRemovals(scenario)
                              : EarlierInstallRemovals(scenario);
-  EXPECT_EQ(removed, Without(SnapshotDifferences(before, now),
-                             AllowedLeftovers(scenario)));
+  Compare(what, removed, Without(left, AllowedLeftovers(scenario)), problems);
+}
+
+// What the player saw and what the run left against what `outcome` shows
+// and leaves.
+std::vector<std::string> Judge(Scenario scenario, const Outcome& outcome,
+                               bool cancels,
+                               const std::vector<std::string>& seen,
+                               const Left& left) {
+  std::vector<std::string> problems;
+  Compare("what the player saw", ExpectedSight(scenario, outcome, cancels),
+          seen, &problems);
+  if (!problems.empty()) return problems;
+  switch (outcome.ending) {
+    case Ending::kFailed:
+    case Ending::kCancelled:
+      CompareRolledBack("what the rollback left", left.sinceBefore, scenario,
+                        false, outcome.earlierLogKept, &problems);
+      break;
+    case Ending::kInstalled: {
+      std::vector<std::string> deviations = outcome.deviations;
+      // In name order, as the differences come.
+      std::sort(deviations.begin(), deviations.end(),
+                [](const std::string& a, const std::string& b) {
+                  return a.substr(2) < b.substr(2);
+                });
+      Compare("the install against a clean one", deviations,
+              left.againstClean, &problems);
+      // What the new log names is all the install added: removing it
+      // leaves what a rollback leaves.
+      CompareRolledBack("what removing the new log's items left",
+                        left.emptiedSinceBefore, scenario,
+                        outcome.earlierItemsUnlogged, false, &problems);
+      break;
+    }
+    default:
+      Compare("what the run changed", {}, left.sinceBefore, &problems);
+      break;
+  }
+  return problems;
 }
 
 }  // namespace
 
-void ScriptCleanInstall(sim::SimMachine& machine, Scenario scenario) {
-  ScriptUser(machine, scenario, Outcome(), false);
+int InstallCleanly(sim::SimMachine& machine, Scenario scenario) {
+  Player player;
+  Play(machine, &player);
+  EXPECT_EQ(0, SetupMain(""));
+  EXPECT_EQ(ExpectedSight(scenario, Outcome(), false), player.seen);
+  StopPlaying(machine);
+  return player.pumps;
 }
 
 CleanRun RunClean(Scenario scenario) {
@@ -146,93 +257,57 @@ CleanRun RunClean(Scenario scenario) {
   MachineScope m;
   PrepareMachine(m.machine(), scenario);
   clean.before = TakeSnapshot(m.machine());
-  ScriptUser(m.machine(), scenario, Outcome(), false);
-  m->onPump = [&m, &clean] {
-    sim::SimDialog* d = m->OpenDialog();
-    if (d && d->resourceId == IDD_INSTALL_PROGRESS) ++clean.progressPumps;
-  };
-  EXPECT_EQ(0, SetupMain(""));
+  clean.progressPumps = InstallCleanly(m.machine(), scenario);
   clean.after = TakeSnapshot(m.machine());
   clean.trace = m->operations;
   return clean;
 }
 
-void RunAndCheck(Scenario scenario, const CleanRun& clean,
-                 const Outcome& expected, const Disturbance& disturbance) {
+std::vector<size_t> RunAndJudge(Scenario scenario, const CleanRun& clean,
+                                const std::vector<Outcome>& possible,
+                                const Disturbance& disturbance) {
+  Player player;  // outlives the machine that calls on it
   MachineScope m;
   PrepareMachine(m.machine(), scenario);
-  bool cancels = disturbance.cancelAtPump > 0;
-  ScriptUser(m.machine(), scenario, expected, cancels);
+  player.cancelAtPump = disturbance.cancelAtPump;
+  Play(m.machine(), &player);
   m->FailNthOperation(disturbance.failOperation);
-  int pumps = 0;
-  int messagesAtRollback = -1;
-  m->onPump = [&] {
-    sim::SimDialog* d = m->OpenDialog();
-    if (!d) return;
-    if (d->resourceId == IDD_INSTALL_PROGRESS &&
-        ++pumps == disturbance.cancelAtPump) {
-      d->Click(IDCANCEL);
-    }
-    if (d->resourceId == IDD_ROLLBACK && messagesAtRollback < 0) {
-      messagesAtRollback = static_cast<int>(m->user.messages.size());
-    }
-  };
   EXPECT_EQ(0, SetupMain(""));
   if (disturbance.failOperation > 0) {
     // The run went as the clean one up to the operation that failed.
     size_t n = static_cast<size_t>(disturbance.failOperation);
-    ASSERT_GE(m->operations.size(), n);
+    EXPECT_GE(m->operations.size(), n);
+    if (m->operations.size() < n) return {};
     const sim::Operation& failed = m->operations[n - 1];
     EXPECT_TRUE(failed.failed);
     EXPECT_EQ(DescribeOperation(clean.trace[n - 1]), DescribeOperation(failed));
   }
-  EXPECT_GE(pumps, disturbance.cancelAtPump);
+  EXPECT_GE(player.pumps, disturbance.cancelAtPump);
 
-  // The failure is told before the rollback; a cancel after it.
-  int shown = static_cast<int>(m->user.messages.size());
-  switch (expected.ending) {
-    case Ending::kFailed:
-      // A rollback of an empty log has no step to pump at.
-      EXPECT_EQ(expected.earlierLogKept ? -1 : shown, messagesAtRollback)
-          << "failure message, then rollback";
-      break;
-    case Ending::kCancelled:
-      EXPECT_EQ(shown - 1, messagesAtRollback) << "rollback, then the message";
-      break;
-    default:
-      EXPECT_EQ(-1, messagesAtRollback) << "no rollback";
-      break;
+  const MachineSnapshot now = TakeSnapshot(m.machine());
+  Left left;
+  left.sinceBefore = SnapshotDifferences(clean.before, now);
+  if (!player.seen.empty() &&
+      player.seen.back() == Box(kFinished, plat::kMbIconInformation)) {
+    left.againstClean =
+        SnapshotDifferences(WithoutRunTimes(clean.after, clean.before),
+                            WithoutRunTimes(now, clean.before));
+    ClearUninstallLog();
+    EXPECT_EQ(0, LoadUninstallLog(kTargetLog));
+    RemoveLoggedItems(nullptr, 0);
+    left.emptiedSinceBefore =
+        SnapshotDifferences(clean.before, TakeSnapshot(m.machine()));
   }
-
-  MachineSnapshot after = TakeSnapshot(m.machine());
-  switch (expected.ending) {
-    case Ending::kFailed:
-    case Ending::kCancelled:
-      ExpectRolledBack(clean.before, after, scenario, false,
-                       expected.earlierLogKept);
-      break;
-    case Ending::kInstalled: {
-      std::vector<std::string> deviations = expected.deviations;
-      // In name order, as the differences come.
-      std::sort(deviations.begin(), deviations.end(),
-                [](const std::string& a, const std::string& b) {
-                  return a.substr(2) < b.substr(2);
-                });
-      EXPECT_EQ(deviations,
-                SnapshotDifferences(WithoutRunTimes(clean.after, clean.before),
-                                    WithoutRunTimes(after, clean.before)));
-      // What the new log names is all the install added: removing it
-      // leaves what a rollback leaves.
-      ClearUninstallLog();
-      ASSERT_EQ(0, LoadUninstallLog(kTargetLog));
-      RemoveLoggedItems(nullptr, 0);
-      ExpectRolledBack(clean.before, TakeSnapshot(m.machine()), scenario,
-                       expected.earlierItemsUnlogged);
-      break;
-    }
-    default:
-      EXPECT_EQ(std::vector<std::string>(),
-                SnapshotDifferences(clean.before, after));
-      break;
+  std::vector<size_t> matched;
+  std::string report;
+  for (size_t k = 0; k < possible.size(); ++k) {
+    std::vector<std::string> problems =
+        Judge(scenario, possible[k], disturbance.cancelAtPump > 0, player.seen,
+              left);
+    if (problems.empty()) matched.push_back(k);
+    report += "\n  as " + DescribeOutcome(possible[k]) + ":";
+    for (const std::string& problem : problems) report += "\n    " + problem;
   }
+  if (matched.empty()) ADD_FAILURE() << "the run ended as none of" << report;
+  return matched;
 }

@@ -1,6 +1,7 @@
-// One run of the representative install through SetupMain, with the user
-// scripted for the ending expected, and the checks of what it left: the
-// messages and their order around the rollback, and the machine.
+// One run of the representative install through SetupMain, with a player
+// who answers every question, and the judgement of what it left: what the
+// player saw (every question in order, and where the rollback began) and
+// the machine.
 #ifndef TESTS_RELIABILITY_INSTALL_RUN_H_
 #define TESTS_RELIABILITY_INSTALL_RUN_H_
 
@@ -21,9 +22,10 @@ struct CleanRun {
 };
 CleanRun RunClean(Scenario scenario);
 
-// Scripts the user of `machine` (prepared for `scenario`) for a clean
-// install through SetupMain: the options dialog and the closing message.
-void ScriptCleanInstall(sim::SimMachine& machine, Scenario scenario);
+// Installs cleanly on `machine` (prepared for `scenario`) through SetupMain,
+// the player seeing what a clean install shows; returns the number of pumps
+// inside the progress dialog.
+int InstallCleanly(sim::SimMachine& machine, Scenario scenario);
 
 // How a run is disturbed: the Nth failable operation fails, or the user
 // cancels (and confirms) at the Nth pump of the progress dialog.
@@ -32,10 +34,12 @@ struct Disturbance {
   int cancelAtPump = 0;
 };
 
-// Runs the install on a fresh machine of `scenario` with `disturbance`,
-// expecting `expected`, and checks everything against `clean` through
-// GoogleTest. The simulated user's complaints fail the test too.
-void RunAndCheck(Scenario scenario, const CleanRun& clean,
-                 const Outcome& expected, const Disturbance& disturbance);
+// Runs the install on a fresh machine of `scenario` with `disturbance` and
+// returns which of `possible` it ended as. When none, the test fails with
+// what the run departed in from each. The simulated user's complaints fail
+// the test too.
+std::vector<size_t> RunAndJudge(Scenario scenario, const CleanRun& clean,
+                                const std::vector<Outcome>& possible,
+                                const Disturbance& disturbance);
 
 #endif  // TESTS_RELIABILITY_INSTALL_RUN_H_

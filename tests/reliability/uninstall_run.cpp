@@ -44,8 +44,7 @@ void InstallAndPlay(sim::SimMachine& m, Scenario scenario) {
   PrepareMachine(m, scenario);
   m.environment["TMP"] = kTempDir;
   std::filesystem::create_directories(m.HostPath(kTempDir));
-  ScriptCleanInstall(m, scenario);
-  ASSERT_EQ(0, SetupMain(""));
+  InstallCleanly(m, scenario);
   const std::string save = std::string(kTargetDir) + "\\save\\";
   m.WriteFile(save + "slot2.sav", "another saved game");
   m.WriteFile(save + "options.ini", "the player's options");

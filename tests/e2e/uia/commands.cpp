@@ -47,11 +47,6 @@ bool HasFlag(const std::vector<std::string>& words, const char* flag) {
   return false;
 }
 
-void Need(const std::vector<std::string>& words, size_t n) {
-  if (words.size() < n + 1)
-    throw Failure{"'" + words[0] + "' needs " + std::to_string(n) + " argument(s)"};
-}
-
 int ButtonId(const std::string& name) {
   if (name == "ok") return IDOK;
   if (name == "cancel") return IDCANCEL;
@@ -104,7 +99,6 @@ void Interpreter::ExpectEqual(const std::string& what,
 }
 
 void Interpreter::Start(const std::vector<std::string>& words) {
-  Need(words, 2);
   std::string commandLine = "\"" + words[2] + "\"";
   if (words.size() > 3) commandLine += " " + words[3];
   std::wstring cl = MultiToWide(commandLine, CP_UTF8);
@@ -127,7 +121,6 @@ void Interpreter::Start(const std::vector<std::string>& words) {
 }
 
 void Interpreter::Attach(const std::vector<std::string>& words) {
-  Need(words, 2);
   std::set<DWORD> known;
   for (const auto& named : processes_) known.insert(named.second.pid);
   Process p;
@@ -142,7 +135,6 @@ void Interpreter::Attach(const std::vector<std::string>& words) {
 }
 
 void Interpreter::WaitExit(const std::vector<std::string>& words) {
-  Need(words, 2);
   Process& p = Named(words[1]);
   DWORD expected = strtoul(words[2].c_str(), nullptr, 0);
   double seconds = SecondsOption(words, 10);
@@ -237,123 +229,135 @@ void Interpreter::SetCheck(const std::string& id, bool on) {
   }
 }
 
+// The commands by name, each with the number of arguments it needs at
+// least; what they do is told in tests/e2e/commands.txt.
 void Interpreter::Execute(const std::vector<std::string>& words) {
-  const std::string& cmd = words[0];
-  if (cmd == "acp") {
-    Out("  acp " + std::to_string(GetACP()));
-  } else if (cmd == "progman") {
-    StartProgman();
-  } else if (cmd == "start") {
-    Start(words);
-  } else if (cmd == "attach") {
-    Attach(words);
-  } else if (cmd == "expect-command-line") {
-    Need(words, 2);
-    const std::string& line = Named(words[1]).commandLine;
-    if (line != words[2]) {
-      Out("  expected command line " + Quote(words[2]));
-      throw Failure{"the command line differs"};
-    }
-  } else if (cmd == "exit") {
-    WaitExit(words);
-  } else if (cmd == "alive") {
-    Need(words, 1);
-    if (WaitForSingleObject(Named(words[1]).handle, 0) == WAIT_OBJECT_0)
-      throw Failure{words[1] + " has ended"};
-  } else if (cmd == "kill") {
-    Need(words, 1);
-    TerminateProcess(Named(words[1]).handle, 255);
-  } else if (cmd == "wait-window") {
-    WaitWindow(words);
-  } else if (cmd == "windows") {
-    for (HWND h : TopLevelWindows()) {
-      Out(DescribeWindow(h));
-      DumpControls(h);
-    }
-  } else if (cmd == "expect-text") {
-    Need(words, 1);
-    HWND h = Current();
-    ExpectEqual("text", words[1], [&] {
-      std::string text;
-      MessageText(h, &text);
-      return text;
-    });
-  } else if (cmd == "expect-control") {
-    Need(words, 2);
-    HWND c = Control(words[1]);
-    ExpectEqual("control " + words[1], words[2], [&] { return WindowTextUtf8(c); });
-  } else if (cmd == "expect-no-control") {
-    Need(words, 1);
-    HWND h = Current();
-    ExpectEqual("control " + words[1], "none", [&] {
-      HWND c = GetDlgItem(h, atoi(words[1].c_str()));
-      return std::string(c && IsWindowVisible(c) ? "present" : "none");
-    });
-  } else if (cmd == "expect-checked") {
-    Need(words, 2);
-    HWND c = Control(words[1]);
-    ExpectEqual("check of " + words[1], words[2], [&] {
-      return std::string(Send(c, BM_GETCHECK, 0, 0) == BST_CHECKED ? "1" : "0");
-    });
-  } else if (cmd == "click") {
-    Need(words, 1);
-    PostMessageW(Control(words[1]), BM_CLICK, 0, 0);
-  } else if (cmd == "command") {
-    // Without such a control the command comes as the dialog manager sends
-    // it for Esc or Enter: no control handle.
-    Need(words, 1);
-    int id = atoi(words[1].c_str());
-    HWND c = GetDlgItem(Current(), id);
-    PostMessageW(Current(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)c);
-  } else if (cmd == "check") {
-    Need(words, 1);
-    SetCheck(words[1], true);
-  } else if (cmd == "answer") {
-    Need(words, 1);
-    HWND box = Current();
-    HWND button = GetDlgItem(box, ButtonId(words[1]));
-    if (!button) throw Failure{"the window has no button " + words[1]};
-    PostMessageW(button, BM_CLICK, 0, 0);
-    WaitGone(box, SecondsOption(words, 5));
-  } else if (cmd == "wait-gone") {
-    // A window that has gone already is no failure.
-    if (!current_) throw Failure{"no current window"};
-    WaitGone(current_, SecondsOption(words, 10));
-  } else if (cmd == "browse-select") {
-    Need(words, 1);
-    BrowseSelect(Current(), words[1]);
-  } else if (cmd == "wait-no-process") {
-    Need(words, 1);
-    WaitNoProcess(words[1], SecondsOption(words, 10));
-  } else if (cmd == "remount") {
-    RemountCommand(words);
-  } else if (cmd == "link" || cmd == "expect-link") {
-    LinkCommand(words);
-  } else if (cmd == "move") {
-    Need(words, 2);
-    SetWindowPos(Current(), nullptr, atoi(words[1].c_str()),
-                 atoi(words[2].c_str()), 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  } else if (cmd == "stopwatch") {
-    // Seconds since the previous stopwatch; the first one starts it.
-    static DWORD last = GetTickCount();
-    DWORD now = GetTickCount();
-    char line[64];
-    snprintf(line, sizeof line, "  stopwatch %.2f s", (now - last) / 1000.0);
-    Out(line);
-    last = now;
-  } else if (cmd == "selftest") {
-    RunSelfTest();
-  } else if (cmd == "setenv") {
-    Need(words, 2);
-    SetEnvironmentVariableW(MultiToWide(words[1], CP_UTF8).c_str(),
-                            MultiToWide(words[2], CP_UTF8).c_str());
-  } else if (cmd == "sleep") {
-    Need(words, 1);
-    Sleep(atoi(words[1].c_str()));
-  } else {
-    throw Failure{"unknown command " + cmd};
+  using Words = std::vector<std::string>;
+  struct Command {
+    const char* name;
+    size_t arguments;
+    void (*run)(Interpreter& in, const Words& w);
+  };
+  static const Command kCommands[] = {
+      {"acp", 0, [](Interpreter&, const Words&) { Out("  acp " + std::to_string(GetACP())); }},
+      {"progman", 0, [](Interpreter&, const Words&) { StartProgman(); }},
+      {"start", 2, [](Interpreter& in, const Words& w) { in.Start(w); }},
+      {"attach", 2, [](Interpreter& in, const Words& w) { in.Attach(w); }},
+      {"expect-command-line", 2,
+       [](Interpreter& in, const Words& w) {
+         if (in.Named(w[1]).commandLine == w[2]) return;
+         Out("  expected command line " + Quote(w[2]));
+         throw Failure{"the command line differs"};
+       }},
+      {"exit", 2, [](Interpreter& in, const Words& w) { in.WaitExit(w); }},
+      {"alive", 1,
+       [](Interpreter& in, const Words& w) {
+         if (WaitForSingleObject(in.Named(w[1]).handle, 0) == WAIT_OBJECT_0)
+           throw Failure{w[1] + " has ended"};
+       }},
+      {"kill", 1,
+       [](Interpreter& in, const Words& w) { TerminateProcess(in.Named(w[1]).handle, 255); }},
+      {"wait-window", 0, [](Interpreter& in, const Words& w) { in.WaitWindow(w); }},
+      {"windows", 0,
+       [](Interpreter&, const Words&) {
+         for (HWND h : TopLevelWindows()) {
+           Out(DescribeWindow(h));
+           DumpControls(h);
+         }
+       }},
+      {"expect-text", 1,
+       [](Interpreter& in, const Words& w) {
+         HWND h = in.Current();
+         in.ExpectEqual("text", w[1], [&] {
+           std::string text;
+           MessageText(h, &text);
+           return text;
+         });
+       }},
+      {"expect-control", 2,
+       [](Interpreter& in, const Words& w) {
+         HWND c = in.Control(w[1]);
+         in.ExpectEqual("control " + w[1], w[2], [&] { return WindowTextUtf8(c); });
+       }},
+      {"expect-no-control", 1,
+       [](Interpreter& in, const Words& w) {
+         HWND h = in.Current();
+         in.ExpectEqual("control " + w[1], "none", [&] {
+           HWND c = GetDlgItem(h, atoi(w[1].c_str()));
+           return std::string(c && IsWindowVisible(c) ? "present" : "none");
+         });
+       }},
+      {"expect-checked", 2,
+       [](Interpreter& in, const Words& w) {
+         HWND c = in.Control(w[1]);
+         in.ExpectEqual("check of " + w[1], w[2], [&] {
+           return std::string(Send(c, BM_GETCHECK, 0, 0) == BST_CHECKED ? "1" : "0");
+         });
+       }},
+      {"click", 1,
+       [](Interpreter& in, const Words& w) { PostMessageW(in.Control(w[1]), BM_CLICK, 0, 0); }},
+      // Without such a control the command comes as the dialog manager
+      // sends it for Esc or Enter: no control handle.
+      {"command", 1,
+       [](Interpreter& in, const Words& w) {
+         int id = atoi(w[1].c_str());
+         HWND c = GetDlgItem(in.Current(), id);
+         PostMessageW(in.Current(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)c);
+       }},
+      {"check", 1, [](Interpreter& in, const Words& w) { in.SetCheck(w[1], true); }},
+      {"answer", 1,
+       [](Interpreter& in, const Words& w) {
+         HWND box = in.Current();
+         HWND button = GetDlgItem(box, ButtonId(w[1]));
+         if (!button) throw Failure{"the window has no button " + w[1]};
+         PostMessageW(button, BM_CLICK, 0, 0);
+         in.WaitGone(box, SecondsOption(w, 5));
+       }},
+      // A window that has gone already is no failure.
+      {"wait-gone", 0,
+       [](Interpreter& in, const Words& w) {
+         if (!in.current_) throw Failure{"no current window"};
+         in.WaitGone(in.current_, SecondsOption(w, 10));
+       }},
+      {"browse-select", 1,
+       [](Interpreter& in, const Words& w) { BrowseSelect(in.Current(), w[1]); }},
+      {"wait-no-process", 1,
+       [](Interpreter&, const Words& w) { WaitNoProcess(w[1], SecondsOption(w, 10)); }},
+      {"remount", 2, [](Interpreter&, const Words& w) { RemountCommand(w); }},
+      {"link", 1, [](Interpreter&, const Words& w) { LinkCommand(w); }},
+      {"expect-link", 4, [](Interpreter&, const Words& w) { LinkCommand(w); }},
+      {"move", 2,
+       [](Interpreter& in, const Words& w) {
+         SetWindowPos(in.Current(), nullptr, atoi(w[1].c_str()), atoi(w[2].c_str()), 0, 0,
+                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+       }},
+      // Seconds since the previous stopwatch; the first one starts it.
+      {"stopwatch", 0,
+       [](Interpreter&, const Words&) {
+         static DWORD last = GetTickCount();
+         DWORD now = GetTickCount();
+         char line[64];
+         snprintf(line, sizeof line, "  stopwatch %.2f s", (now - last) / 1000.0);
+         Out(line);
+         last = now;
+       }},
+      {"selftest", 0, [](Interpreter&, const Words&) { RunSelfTest(); }},
+      {"setenv", 2,
+       [](Interpreter&, const Words& w) {
+         SetEnvironmentVariableW(MultiToWide(w[1], CP_UTF8).c_str(),
+                                 MultiToWide(w[2], CP_UTF8).c_str());
+       }},
+      {"sleep", 1, [](Interpreter&, const Words& w) { Sleep(atoi(w[1].c_str())); }},
+  };
+  for (const Command& command : kCommands) {
+    if (words[0] != command.name) continue;
+    if (words.size() < command.arguments + 1)
+      throw Failure{"'" + words[0] + "' needs " + std::to_string(command.arguments) +
+                    " argument(s)"};
+    command.run(*this, words);
+    return;
   }
+  throw Failure{"unknown command " + words[0]};
 }
 
 }  // namespace uia

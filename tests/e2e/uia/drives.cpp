@@ -27,8 +27,6 @@ const DWORD kDefineUnixDrive =
 
 // "remount X: HOSTPATH": another disc in the CD-ROM drive X:.
 void RemountCommand(const std::vector<std::string>& words) {
-  if (words.size() < 3)
-    throw Failure{"'remount' needs a drive and a host folder"};
   HANDLE manager = CreateFileW(L"\\\\.\\MountPointManager",
                                GENERIC_READ | GENERIC_WRITE,
                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,

@@ -47,9 +47,6 @@ LinkInfo LoadShellLink(const std::string& pathUtf8) {
 // ARGUMENTS DIRECTORY" compares the three as well.
 void LinkCommand(const std::vector<std::string>& words) {
   bool expect = words[0] == "expect-link";
-  if (words.size() < (expect ? 5u : 2u))
-    throw Failure{"'" + words[0] + "' needs " + (expect ? "4" : "1") +
-                  " argument(s)"};
   LinkInfo link = LoadShellLink(words[1]);
   Out("  target " + Quote(link.target));
   Out("  arguments " + Quote(link.arguments));

@@ -12,56 +12,8 @@
 // escapes (a backslash before anything else is itself), so CR LF is visible
 // and Windows paths read naturally.
 //
-// Commands (S is seconds, ID a control identifier):
-//   acp                               print the ANSI code page
-//   progman                           own a "Progman" window on a thread
-//   start NAME PATH [ARGTEXT]         start a program, remembered as NAME
-//   exit NAME CODE [timeout=S] [nowindow]
-//                                     wait for NAME to end with CODE;
-//                                     nowindow: it must open no new window
-//   attach NAME IMAGE [timeout=S]     wait for a process of file name IMAGE
-//                                     that no NAME stands for yet (a copy
-//                                     the program started), remember it as
-//                                     NAME and print its command line
-//   expect-command-line NAME T        compare NAME's command line
-//   alive NAME                        NAME is still running
-//   kill NAME                         terminate NAME
-//   wait-window [caption=T] [caption*=T] [class=C] [has=CLASS] [proc=NAME]
-//               [timeout=S] [quiet]   wait for a visible, enabled top-level
-//                                     window and make it the current one
-//   windows                           list every visible top-level window
-//   expect-text T                     compare the message text
-//                                     (expectations wait up to 3 s for
-//                                     the value to come)
-//   expect-control ID T               compare a control's text
-//   expect-no-control ID              the current window has no such control
-//   expect-checked ID 0|1
-//   click ID                          post BM_CLICK to the control
-//   command ID                        post WM_COMMAND/BN_CLICKED to the window
-//                                     (also for an ID without a control, as
-//                                     the Esc key sends IDCANCEL)
-//   check ID                          click until the box is ticked
-//   answer ok|cancel|yes|no|ID        press a button and wait for the
-//                                     window to close
-//   wait-gone [timeout=S]             wait until the current window is gone
-//   browse-select PATH                select PATH in the folder browser
-//   wait-no-process IMAGE [timeout=S] no process of that file name is left
-//   remount X: HOSTPATH               the CD-ROM drive X: shows another
-//                                     host folder (a disc change; Wine's
-//                                     mount manager reads its label again)
-//   link PATH                         load a .lnk through the shell's link
-//                                     object and print what it holds
-//   expect-link PATH TARGET ARGS DIR  and compare target, arguments and
-//                                     working directory
-//   move X Y                          move the current window (uncovers
-//                                     what lies behind it for a screenshot)
-//   stopwatch                         print the seconds since the last one
-//                                     (the first one starts it)
-//   selftest                          check the quoting and conversions
-//   setenv NAME VALUE                 set a variable that programs started
-//                                     from now on inherit (TMP, for one)
-//   sleep MS
-//   quit
+// Its commands, with those the scenario runner does itself on the host,
+// are the scenarios' vocabulary: tests/e2e/commands.txt, side "uia".
 
 #include <windows.h>
 #include <fcntl.h>
