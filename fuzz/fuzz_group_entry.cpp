@@ -9,6 +9,7 @@
 #include "base/install_state.h"
 #include "fuzz/fuzz_targets.h"
 #include "install/file_groups.h"
+#include "script/group_entry.h"
 
 namespace {
 

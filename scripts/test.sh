@@ -21,10 +21,12 @@ bash fuzz/run.sh 30 2>&1 | tee "$logs/fuzz" || status=1
 # One closing line over all four runs; a fuzz target counts as one test.
 passed=0
 failed=0
+unsummed=()
 for log in "$logs"/*; do
   line=$(grep -E '(tests|targets) passed, [0-9]+ (tests? )?failed out of [0-9]+' "$log" | tail -1)
   if [ -z "$line" ]; then
     echo "test command: no summary from the $(basename "$log") run"
+    unsummed+=("$(basename "$log")")
     status=1
     continue
   fi
@@ -34,6 +36,10 @@ for log in "$logs"/*; do
   failed=$((failed + bad))
 done
 echo "test command: $(( $(date +%s) - start )) s wall time"
-echo "$passed passed, $failed failed"
+# A run that never reached its summary (a build that broke) is said in the
+# closing line too: its tests are in neither count.
+closing="$passed passed, $failed failed"
+[ ${#unsummed[@]} -eq 0 ] || closing+=", no summary from: ${unsummed[*]}"
+echo "$closing"
 [ "$failed" -eq 0 ] || status=1
 exit $status
