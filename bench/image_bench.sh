@@ -34,6 +34,9 @@ for _ in $(seq 1024); do cat block; done >disc2/movie.bin
 printf 'MZ' >disc1/setup.exe
 {
   printf 'SETUPVER,12\nINSTFROM,game\nMEDIA0,bench 1,BENCH1\nMEDIA1,bench 2,BENCH2\n'
+  # What a release names, so that the tool warns of nothing.
+  printf 'TITLE,Bench\nSELECTDIR,C:\\Bench\nTARGETDIR,C:\\Bench\nUNINST,Bench\n'
+  printf 'UTITLE,Bench\nEXENAME,bench.exe\n'
   printf 'INSTTYPE0,A+B,all,x\nB,1:movie.bin\nA,'
   (IFS=,; printf '%s\n' "${entries[*]}")
 } >setup.txt
@@ -43,7 +46,7 @@ mkdir copy
 copy=$(seconds cp -r disc1 disc2 copy)
 rm -rf copy
 image=$(seconds "$tool" image setup.txt --media disc1 --media disc2 -o discs)
-"$tool" build setup.txt -o setup.dat --media disc1 --media disc2
+"$tool" build -q setup.txt -o setup.dat --media disc1 --media disc2
 verify_image=$(seconds "$tool" verify setup.dat --media discs/disc1.iso --media discs/disc2.iso)
 verify_folder=$(seconds "$tool" verify setup.dat --media disc1 --media disc2)
 
