@@ -52,6 +52,22 @@ void DeleteFileOrNote(const char* path) {
 // path in other letter case share it, so a failed deletion is compared
 // with few others.
 uint32_t g_foldedHashes[kMaxLogRecords];
+// Whether each record is foreign, judged once before the walks.
+bool g_foreign[kMaxLogRecords];
+
+// Judges every record read from a file; the machine's folders are asked
+// only when there is one.
+void JudgeRecords(int count) {
+  MachineLogRoots roots;
+  bool rootsFound = false;
+  for (int i = 0; i < count; ++i) {
+    g_foreign[i] = false;
+    if (!LogRecordFromFile(i)) continue;
+    if (!rootsFound) FindLogRoots(&roots);
+    rootsFound = true;
+    g_foreign[i] = ForeignRecordReason(LogRecordAt(i), roots.roots) != nullptr;
+  }
+}
 
 uint32_t FoldedHash(const char* record) {
   uint32_t hash = 2166136261u;
@@ -94,20 +110,12 @@ void RemoveLoggedItems(plat::Window window, int showProgress) {
   FilesLeft = LogRecordsPassedOver() ? 1 : 0;
   Removal removal{window, showProgress, 0};
   const int count = LogRecordCount();
-  // The folders are asked only when some record came from a file.
-  MachineLogRoots roots;
-  bool rootsFound = false;
-  auto foreign = [&](int index) {
-    if (!LogRecordFromFile(index)) return false;
-    if (!rootsFound) FindLogRoots(&roots);
-    rootsFound = true;
-    return ForeignRecordReason(LogRecordAt(index), roots.roots) != nullptr;
-  };
+  JudgeRecords(count);
 
   for (int i = count - 1; i >= 0; --i) {
     const char* record = LogRecordAt(i);
     if (KindOf(record) != RecordKind::kKey) continue;
-    if (foreign(i)) {
+    if (g_foreign[i]) {
       FilesLeft = 1;
     } else {
       DeleteRegistryKey(record + 1);
@@ -118,7 +126,7 @@ void RemoveLoggedItems(plat::Window window, int showProgress) {
   for (int i = count - 1; i >= 0; --i) {
     const char* record = LogRecordAt(i);
     if (KindOf(record) != RecordKind::kFile) continue;
-    if (foreign(i)) {
+    if (g_foreign[i]) {
       FilesLeft = 1;
     } else if (plat::RemoveFile(record + 1) != 0 && !DeletedBefore(i, record)) {
       FilesLeft = 1;
@@ -129,7 +137,7 @@ void RemoveLoggedItems(plat::Window window, int showProgress) {
     const char* record = LogRecordAt(i);
     if (KindOf(record) != RecordKind::kSaveData) continue;
     // Save data is left anyway unless the player asked for its removal.
-    if (!foreign(i)) {
+    if (!g_foreign[i]) {
       RemoveSaveDataItem(record + 1);
     } else if (RemoveSaveData) {
       FilesLeft = 1;
@@ -142,12 +150,13 @@ void RemoveLoggedItems(plat::Window window, int showProgress) {
   for (int i = count - 1; i >= 0; --i) {
     if (window) plat::PumpMessages(window);
     const char* record = LogRecordAt(i);
-    if (KindOf(record) != RecordKind::kFolder && KindOf(record) != RecordKind::kSaveData) continue;
-    if (foreign(i)) {
-      if (KindOf(record) == RecordKind::kFolder) FilesLeft = 1;
+    const RecordKind kind = KindOf(record);
+    if (kind != RecordKind::kFolder && kind != RecordKind::kSaveData) continue;
+    if (g_foreign[i]) {
+      if (kind == RecordKind::kFolder) FilesLeft = 1;
       continue;
     }
-    if (KindOf(record) == RecordKind::kFolder || IsDirectoryPath(record + 1)) {
+    if (kind == RecordKind::kFolder || IsDirectoryPath(record + 1)) {
       plat::RemoveEmptyDirectory(record + 1);
       removal.FinishStep();
     }
