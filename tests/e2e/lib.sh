@@ -16,12 +16,12 @@ e2e_elapsed() { awk -v a="$1" -v b="$(e2e_now)" 'BEGIN { printf "%.2f", b - a }'
 # Everything Wine needs, without touching the user's own ~/.wine or HOME:
 # winemenubuilder is off so shortcuts made under test never reach the host's
 # menus, and HOME is private so the prefix's shell folders are not linked
-# into the real home.
+# into the real home. Wine's errors stay on: a failed run prints them.
 e2e_wine_env() {
   export WINEPREFIX="$E2E_DIR/prefix"
   export WINEARCH=win64
   export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-  export WINEDEBUG=${E2E_WINEDEBUG:--all}
+  export WINEDEBUG=${E2E_WINEDEBUG:-fixme-all}
   export LOCPATH="$E2E_DIR/locale"
   # The shell itself cannot load this locale (LOCPATH is read at its own
   # start); only the Wine processes need it, so its complaint is dropped.

@@ -172,13 +172,26 @@ fail() {
   status=1
 }
 
+# Now and then, on a machine whose last Wine has just ended, the first client
+# ends before it prints a line (seen once in CI, never on a warm machine).
+# That is Wine's start, not the program under test: it gets one more try,
+# said in the output.
 start_wine() {
-  local t=$(e2e_now)
-  e2e_xvfb_start
-  echo "$E2E_XVFB_PID" >"$E2E_DIR/xvfb.pid"
-  coproc UIA { exec wine "$E2E_UIA" run 2>>"$work/wine.log" 8>&-; }
-  wine_up=1
-  send_uia "acp" quiet || return 1
+  local t=$(e2e_now) try rc
+  for try in 1 2; do
+    e2e_xvfb_start
+    echo "$E2E_XVFB_PID" >"$E2E_DIR/xvfb.pid"
+    coproc UIA { exec wine "$E2E_UIA" run 2>>"$work/wine.log" 8>&-; }
+    wine_up=1
+    send_uia "acp" start; rc=$?
+    [ $rc = 2 ] && [ $try = 1 ] || break
+    wait "$UIA_PID" 2>/dev/null
+    echo "  (uia ended before its first answer, exit $?; Wine started again)"
+    UIA_PID=
+    stop_wine
+  done
+  [ $rc = 2 ] && fail "uia ended before its first answer"
+  [ $rc = 0 ] || return 1
   [ "$last_reply" = "  acp 932" ] || { fail "the ANSI code page is not 932 ($last_reply)"; return 1; }
   if [ $progman = 1 ]; then send_uia "progman" quiet || return 1; fi
   t_wine=$(e2e_elapsed "$t")
@@ -189,17 +202,20 @@ start_wine() {
 last_reply=
 reply_indent=
 send_uia() {
-  local line reply
+  local line reply rc
   printf '%s\n' "$1" >&"${UIA[1]}" || { fail "uia is not running"; return 1; }
   while :; do
-    if ! IFS= read -r -t "$E2E_TIMEOUT" -u "${UIA[0]}" reply; then
+    IFS= read -r -t "$E2E_TIMEOUT" -u "${UIA[0]}" reply; rc=$?
+    if [ $rc != 0 ]; then
+      # At the start, an end of output (not a timeout) is the caller's to judge.
+      [ "$2" = start ] && [ $rc -le 128 ] && return 2
       fail "uia gave no answer"; return 1
     fi
     reply=${reply%$'\r'}
     case "$reply" in
       @ok) return 0 ;;
       @fail*) fail "${reply#@fail }"; return 1 ;;
-      *) last_reply=$reply; [ "$2" = quiet ] || printf '%s%s\n' "$reply_indent" "$reply" ;;
+      *) last_reply=$reply; [ -n "$2" ] || printf '%s%s\n' "$reply_indent" "$reply" ;;
     esac
   done
 }
@@ -334,9 +350,9 @@ if [ $status != 0 ] && [ $wine_up = 1 ] && [ -n "$UIA_PID" ]; then
   reply_indent=
   import -display "$DISPLAY" -window root "$work/failure.png" 2>/dev/null &&
     echo "  screen saved as $work/failure.png"
-  if [ -s "$work/wine.log" ]; then
-    echo "-- Wine's messages:"; tail -n 20 "$work/wine.log" | sed 's/^/  /'
-  fi
+fi
+if [ $status != 0 ] && [ -s "$work/wine.log" ]; then
+  echo "-- Wine's messages:"; tail -n 20 "$work/wine.log" | sed 's/^/  /'
 fi
 
 t_end_steps=$(awk -v a="$(e2e_elapsed "$t_steps")" -v w="${t_wine:-0}" 'BEGIN { printf "%.2f", a - w }')
