@@ -177,15 +177,16 @@ fail() {
 # That is Wine's start, not the program under test: it gets one more try,
 # said in the output.
 start_wine() {
-  local t=$(e2e_now) try rc
+  local t=$(e2e_now) try rc pid
   for try in 1 2; do
     e2e_xvfb_start
     echo "$E2E_XVFB_PID" >"$E2E_DIR/xvfb.pid"
     coproc UIA { exec wine "$E2E_UIA" run 2>>"$work/wine.log" 8>&-; }
+    pid=$UIA_PID  # bash clears UIA_PID once the coprocess has ended
     wine_up=1
     send_uia "acp" start; rc=$?
     [ $rc = 2 ] && [ $try = 1 ] || break
-    wait "$UIA_PID" 2>/dev/null
+    wait "$pid" 2>/dev/null
     echo "  (uia ended before its first answer, exit $?; Wine started again)"
     UIA_PID=
     stop_wine
@@ -202,7 +203,7 @@ start_wine() {
 last_reply=
 reply_indent=
 send_uia() {
-  local line reply rc
+  local reply rc
   printf '%s\n' "$1" >&"${UIA[1]}" || { fail "uia is not running"; return 1; }
   while :; do
     IFS= read -r -t "$E2E_TIMEOUT" -u "${UIA[0]}" reply; rc=$?
