@@ -15,8 +15,9 @@ status=0
 ctest --preset native -j2 2>&1 | tee "$logs/native" || status=1
 ctest --test-dir build/win32 --output-on-failure 2>&1 | tee "$logs/win32" || status=1
 ctest --test-dir build/win64 --output-on-failure 2>&1 | tee "$logs/win64" || status=1
-# Seconds per fuzz target; fuzz/run.sh with more is the longer run.
-bash fuzz/run.sh 30 2>&1 | tee "$logs/fuzz" || status=1
+# Every fuzz target for a fixed number of inputs from a fixed seed; the
+# search for new inputs is scripts/fuzz.sh.
+bash fuzz/run.sh 2>&1 | tee "$logs/fuzz" || status=1
 
 # One closing line over all four runs; a fuzz target counts as one test.
 passed=0
