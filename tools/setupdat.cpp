@@ -21,8 +21,9 @@ const char kOverview[] =
     "  0  done (warnings may have been printed)\n"
     "  1  build or image refused the source; nothing was written\n"
     "  2  the command line is wrong\n"
-    "  3  a file or folder could not be read or written\n"
-    "  4  the file given to dump or verify is damaged\n"
+    "  3  a file, folder or disc image given is not there, or could not be\n"
+    "     read or written\n"
+    "  4  a setup.dat, uinst.dat or disc image given is damaged\n"
     "  5  verify found a file missing or unlike its entry\n"
     "  6  simulate: the install would not finish\n"
     "  7  --strict: there were warnings (build and image wrote nothing)\n"
@@ -96,9 +97,9 @@ const char kImageHelp[] =
     "                the images written\n"
     "Refused, with the line of the entry, and nothing written: what build\n"
     "refuses, a label that a disc cannot hold (more than 16 characters,\n"
-    "others than A-Z, 0-9 and _), a file of 4 GiB or more, names that become\n"
-    "one on the disc as Windows reads it (letter case, characters the disc\n"
-    "replaces), a name of more than 64 characters or a path more than 7\n"
+    "others than letters, digits and _), a file of 4 GiB or more, names that\n"
+    "become one on the disc as Windows reads it (letter case, characters the\n"
+    "disc replaces), a name of more than 64 characters or a path more than 7\n"
     "deep, a medium larger than the disc. Only the host build makes images.\n";
 
 const char kDumpHelp[] =

@@ -1,0 +1,132 @@
+#include "tools/copy_order_checks.h"
+
+#include <map>
+#include <set>
+#include <utility>
+
+#include "base/bounds.h"
+#include "tools/group_entries.h"
+#include "tools/media_source.h"
+#include "tools/text_codec.h"
+
+namespace {
+
+constexpr char kTypeKey[] = "INSTTYPE";
+
+std::string Quoted(const std::string& cp932) { return "\"" + Shown(cp932) + "\""; }
+
+// The GROUPS field split at every '+', empty names included.
+std::vector<std::string> AllGroupNames(const std::string& typeValue) {
+  const std::string groups = typeValue.substr(0, typeValue.find(','));
+  std::vector<std::string> names;
+  size_t start = 0;
+  for (size_t plus; (plus = groups.find('+', start)) != std::string::npos; start = plus + 1) {
+    names.push_back(groups.substr(start, plus - start));
+  }
+  names.push_back(groups.substr(start));
+  return names;
+}
+
+// An empty name ends the loader's list: what follows it is never read.
+void CheckEmptyGroupNames(const ScriptEntry& type, Diagnostics* out) {
+  const std::vector<std::string> all = AllGroupNames(ValueOf(type));
+  const std::vector<std::string> taken = GroupNamesOf(ValueOf(type));
+  std::string dropped;
+  for (size_t i = taken.size() + 1; i < all.size(); ++i) {
+    if (!all[i].empty()) dropped += (dropped.empty() ? "" : ", ") + Shown(all[i]);
+  }
+  if (dropped.empty()) return;
+  std::string kept;
+  for (const std::string& name : taken) kept += (kept.empty() ? "" : ", ") + Shown(name);
+  AddError(out, type.where,
+           KeyOf(type) + ": an empty group name (a '+' with nothing before it) ends the "
+           "list: the installer takes " + (kept.empty() ? "no group" : kept) +
+               " and never " + dropped,
+           "join group names with one '+' each: BASE+DATA+MOVIE");
+}
+
+// The destination an entry writes, relative to the install folder, and
+// whether it appends to it.
+std::string DestinationOf(const GroupItem& item, bool* append) {
+  const std::string& source = item.source;
+  size_t colon = source.find(':');
+  std::string destination = colon == std::string::npos ? source : source.substr(colon + 1);
+  *append = !destination.empty() && destination[0] == '+' && colon != std::string::npos;
+  if (*append) destination.erase(0, 1);
+  return destination;
+}
+
+// One install type's copy, in the loader's order (its groups, each
+// group's first line, entry by entry): a piece appended to a file no
+// earlier entry made, and a file made twice.
+void CheckCopyOrder(const ScriptEntries& entries, const ScriptEntry& type,
+                    std::set<std::pair<size_t, std::string>>* told, Diagnostics* out) {
+  std::map<std::string, std::string> made;  // Windows' key -> the entry that made it
+  std::vector<std::string> groups = GroupNamesOf(ValueOf(type));
+  if (groups.size() > kMaxTypeGroups) groups.resize(kMaxTypeGroups);
+  for (const std::string& name : groups) {
+    const ScriptEntry* group = FindEntry(entries, name);
+    if (!group) continue;
+    for (const GroupItem& item : SplitGroup(ValueOf(*group))) {
+      if (item.text.empty() || item.IsFolder()) continue;
+      bool append;
+      const std::string destination = DestinationOf(item, &append);
+      const std::string key = DiscNameKey(Shown(destination));
+      auto first = made.find(key);
+      const std::string where = Shown(name) + ": entry " + Quoted(item.text) + ": ";
+      if (!told->insert({group->where, item.text}).second) {
+        if (!append && first == made.end()) made[key] = item.text;
+        continue;
+      }
+      if (append && first == made.end()) {
+        AddError(out, group->where,
+                 where + "no earlier entry of " + KeyOf(type) + " makes " +
+                     Quoted(destination) + ": the installer has nothing to append this piece "
+                     "to, and stops (\"" + Shown("\"…\"に書き込めません。") + "\")",
+                 "the first piece is PIECE:DESTINATION, each later one PIECE:+DESTINATION, "
+                 "in copy order");
+      } else if (!append && first != made.end()) {
+        AddWarning(out, group->where,
+                   where + KeyOf(type) + " makes " + Quoted(destination) + " again after " +
+                       Quoted(first->second) + ": the installer empties it and keeps only "
+                       "this file");
+      } else if (!append) {
+        made[key] = item.text;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void CheckCopyOrders(const ScriptEntries& entries, Diagnostics* out) {
+  std::set<std::pair<size_t, std::string>> told;
+  for (int n = 0; n < kMaxInstallTypes; ++n) {
+    const ScriptEntry* type = FindEntry(entries, kTypeKey + std::to_string(n));
+    if (!type) continue;
+    CheckEmptyGroupNames(*type, out);
+    CheckCopyOrder(entries, *type, &told, out);
+  }
+}
+
+void CheckRegistryFields(const ScriptEntries& entries, Diagnostics* out) {
+  for (const ScriptEntry& e : entries) {
+    if (KeyOf(e) != "REG") continue;
+    std::string value = ValueOf(e);
+    if (!value.empty() && value[0] == '?' && value.find('?', 1) != std::string::npos) {
+      value.erase(0, value.find('?', 1) + 1);
+    }
+    // KEY, NAME and DATA each end at a comma; the rest is never read.
+    const size_t npos = std::string::npos;
+    size_t first = value.find(',');
+    size_t second = first == npos ? npos : value.find(',', first + 1);
+    size_t cut = second == npos ? npos : value.find(',', second + 1);
+    if (cut == npos || cut + 1 == value.size()) continue;
+    size_t data = second + 1;
+    AddError(out, e.where,
+             "REG: the data ends at its comma: the installer writes " +
+                 Quoted(value.substr(data, cut - data)) + " and drops " +
+                 Quoted(value.substr(cut)),
+             "no field of REG can hold a comma");
+  }
+}
