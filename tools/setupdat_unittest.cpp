@@ -306,6 +306,36 @@ TEST(SetupdatTest, VerifyCatchesAFlippedByteAndAMissingFile) {
   }
 }
 
+// One cause, one exit code, whichever command meets it.
+TEST(SetupdatTest, ExitCodesMeanOneCauseInEveryCommand) {
+  HostFolder folder;
+  folder.Write("media/a.bin", "a");
+  folder.Write("bad.iso", "not an image");
+  folder.Write("source.txt", "SETUPVER,12\nINSTTYPE0,A,n,d\nA,a.bin=1\nTARGETDIR,C:\\G\n");
+  const std::string source = folder.Path("source.txt"), dat = folder.Path("setup.dat");
+  ASSERT_EQ(0, Setupdat({"build", source, "-o", dat}).code);
+  const std::vector<std::vector<std::string>> commands = {
+      {"build", source, "-o", folder.Path("out.dat")},
+      {"image", source, "-o", folder.Path("out")},
+      {"verify", dat},
+      {"simulate", dat}};
+  const struct {
+    std::vector<std::string> media;
+    ToolExit code;
+  } causes[] = {
+      {{folder.Path("none")}, ToolExit::kIo},
+      {{folder.Path("bad.iso")}, ToolExit::kDamaged},
+      {{folder.Path("media"), folder.Path("media")}, ToolExit::kUsage},
+  };
+  for (const auto& cause : causes) {
+    for (std::vector<std::string> args : commands) {
+      for (const std::string& medium : cause.media) args.insert(args.end(), {"--media", medium});
+      ToolOutcome run = Setupdat(args);
+      EXPECT_EQ(cause.code, ToolExit(run.code)) << args[0] << " " << cause.media[0] << run.err;
+    }
+  }
+}
+
 TEST(SetupdatTest, DumpPrintsRecordsAndReportsDamageWithItsOffset) {
   const std::string log = std::string("Tアンインストールしますか？") + '\0' +
                           "DC:\\ゲーム" + '\0' + "FC:\\ゲーム\\表.dat" + '\0' + '\0';
