@@ -82,7 +82,8 @@ void CheckCopyOrder(const ScriptEntries& entries, const ScriptEntry& type,
         AddError(out, group->where,
                  where + "no earlier entry of " + KeyOf(type) + " makes " +
                      Quoted(destination) + ": the installer has nothing to append this piece "
-                     "to, and stops (\"" + Shown("\"…\"に書き込めません。") + "\")",
+                     "to and stops (\"" + Shown("\"…\"に書き込めません。") + "\"), or appends "
+                     "it to what an earlier install left",
                  "the first piece is PIECE:DESTINATION, each later one PIECE:+DESTINATION, "
                  "in copy order");
       } else if (!append && first != made.end()) {
@@ -109,24 +110,38 @@ void CheckCopyOrders(const ScriptEntries& entries, Diagnostics* out) {
   }
 }
 
-void CheckRegistryFields(const ScriptEntries& entries, Diagnostics* out) {
+void CheckCutFields(const ScriptEntries& entries, Diagnostics* out) {
+  // The fields the installer takes of each repeatable key; the last one
+  // ends at a comma like the others, and the rest is never read.
+  static const struct {
+    const char* key;
+    int fields;
+    const char* last;
+    const char* hint;
+  } kKeys[] = {
+      {"REG", 3, "the data", "no field of REG can hold a comma"},
+      {"STARTPRG", 3, "the command", "a STARTPRG command cannot hold a comma"},
+      {"STARTURL", 2, "the address", "write a comma in an address as %2C"},
+  };
   for (const ScriptEntry& e : entries) {
-    if (KeyOf(e) != "REG") continue;
-    std::string value = ValueOf(e);
-    if (!value.empty() && value[0] == '?' && value.find('?', 1) != std::string::npos) {
-      value.erase(0, value.find('?', 1) + 1);
+    for (const auto& k : kKeys) {
+      if (KeyOf(e) != k.key) continue;
+      std::string value = ValueOf(e);
+      if (!value.empty() && value[0] == '?' && value.find('?', 1) != std::string::npos) {
+        value.erase(0, value.find('?', 1) + 1);
+      }
+      size_t start = 0, cut = std::string::npos;
+      for (int field = 0; field < k.fields; ++field) {
+        cut = value.find(',', start);
+        if (cut == std::string::npos) break;
+        if (field + 1 < k.fields) start = cut + 1;
+      }
+      if (cut == std::string::npos || cut + 1 == value.size()) continue;
+      AddError(out, e.where,
+               std::string(k.key) + ": " + k.last + " ends at its comma: the installer takes " +
+                   Quoted(value.substr(start, cut - start)) + " and drops " +
+                   Quoted(value.substr(cut)),
+               k.hint);
     }
-    // KEY, NAME and DATA each end at a comma; the rest is never read.
-    const size_t npos = std::string::npos;
-    size_t first = value.find(',');
-    size_t second = first == npos ? npos : value.find(',', first + 1);
-    size_t cut = second == npos ? npos : value.find(',', second + 1);
-    if (cut == npos || cut + 1 == value.size()) continue;
-    size_t data = second + 1;
-    AddError(out, e.where,
-             "REG: the data ends at its comma: the installer writes " +
-                 Quoted(value.substr(data, cut - data)) + " and drops " +
-                 Quoted(value.substr(cut)),
-             "no field of REG can hold a comma");
   }
 }

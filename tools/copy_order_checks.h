@@ -1,6 +1,7 @@
 // Checks of what the install does in order, which the installer never
 // refuses but a player meets: the groups an install type takes, the copy
-// of its entries one after the other, and the fields of a REG value.
+// of its entries one after the other, and the fields of the repeatable
+// keys.
 #ifndef TOOLS_COPY_ORDER_CHECKS_H_
 #define TOOLS_COPY_ORDER_CHECKS_H_
 
@@ -10,7 +11,8 @@
 // appended to a file no earlier entry made (error), a file made twice
 // (warning). Each slip is told once, on its group's line.
 void CheckCopyOrders(const ScriptEntries& entries, Diagnostics* out);
-// A REG value with text after the comma that ends its data (error).
-void CheckRegistryFields(const ScriptEntries& entries, Diagnostics* out);
+// A REG, STARTPRG or STARTURL value with text after the comma that ends
+// its last field (error).
+void CheckCutFields(const ScriptEntries& entries, Diagnostics* out);
 
 #endif  // TOOLS_COPY_ORDER_CHECKS_H_

@@ -213,6 +213,6 @@ void CheckScript(const ScriptEntries& entries, Diagnostics* diagnostics) {
   CheckWidths(entries, diagnostics);
   CheckReferences(entries, diagnostics);
   CheckCopyOrders(entries, diagnostics);
-  CheckRegistryFields(entries, diagnostics);
+  CheckCutFields(entries, diagnostics);
   WarnAboutScript(entries, diagnostics);
 }

@@ -196,12 +196,14 @@ TEST_F(FillFromMediaTest, RefusalsNameTheirLine) {
        "INSTFROM holds a <NAME> reference, which only the installer resolves", false},
       {head + "A,p2:+big=1,p1:big=1", 0, 3,
        "A: entry \"p2:+big=1\": no earlier entry of INSTTYPE0 makes \"big\": the installer "
-       "has nothing to append this piece to, and stops", false},
+       "has nothing to append this piece to and stops", false},
       {"SETUPVER,12\nINSTTYPE0,+A++B,n,d\nA,a=1\nB,b=1", 0, 2,
        "INSTTYPE0: an empty group name (a '+' with nothing before it) ends the list: the "
        "installer takes no group and never A, B", false},
       {head + "A,a=1\nREG,?INSTTYPE0?HKEY_CURRENT_USER\\S,N,a,b", 0, 4,
-       "REG: the data ends at its comma: the installer writes \"a\" and drops \",b\"", false},
+       "REG: the data ends at its comma: the installer takes \"a\" and drops \",b\"", false},
+      {head + "A,a=1\nSTARTURL,n,http://x/?a=1,2", 0, 4,
+       "STARTURL: the address ends at its comma: the installer takes \"http://x/?a=1\"", false},
       {"SETUPVER,13\nINSTTYPE0,A,n,d\nA,a=1", 0, 1,
        "SETUPVER 13: the installer reads versions up to 12 and refuses this setup.dat", false},
       {head + "A,a=1", 0, 0, "no TARGETDIR: the options dialog has no install folder", false},

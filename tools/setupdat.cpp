@@ -126,9 +126,10 @@ const char kSimulateHelp[] =
     "A dry run on a simulated Windows: the installer's own setup road runs\n"
     "from the start of setup.exe to its exit code, answered by a scripted\n"
     "player; the publisher's folders and images are only read. The machine\n"
-    "has a fixed drive C: and one CD-ROM drive E:, which holds a copy of the\n"
-    "first medium with setup.dat, and setup.exe when the medium has one, at\n"
-    "its root. The administrator \"setup\" runs the installer; the player\n"
+    "has a fixed drive C: and one CD-ROM drive E:, which holds the first\n"
+    "medium's files that the install reads, with setup.dat (the medium's own\n"
+    "when it holds one, with a note when it differs from the one given), and\n"
+    "setup.exe when the medium has one, at its root. The administrator \"setup\" runs the installer; the player\n"
     "\"Player\" sits at the desktop, and his folders and registry hive take\n"
     "what is his. The player answers every question Yes and every notice OK,\n"
     "chooses the install type in the options dialog, and puts in the disc a\n"
@@ -151,7 +152,8 @@ const char kSimulateHelp[] =
     "shortcuts, the registry keys and values; uinst.dat one record a line, as\n"
     "dump prints it; and, after a failure or with --uninstall, what the\n"
     "rollback or the uninstaller removes and what it leaves. Exit code 6 when\n"
-    "the install would not finish. Only the host build has the simulated\n"
+    "the install would not finish, 4 when the setup.dat run is damaged (its\n"
+    "road is shown). Only the host build has the simulated\n"
     "Windows; setupdat.exe has not.\n";
 
 struct Command {

@@ -152,7 +152,7 @@ ToolExit RunVerify(const Args& args, const CommandIo& io) {
   }
 
   for (const std::string& fact : media.MatchLabels(contents.entries)) {
-    fprintf(io.err, "%s: %s\n", file.c_str(), fact.c_str());
+    if (!parsed.Has("-q")) fprintf(io.err, "%s: %s\n", file.c_str(), fact.c_str());
   }
   // Printed after the progress bar has gone: the labels, the files, then
   // the warnings.

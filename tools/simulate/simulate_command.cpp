@@ -265,5 +265,7 @@ ToolExit RunSimulate(const Args& args, const CommandIo& io) {
   result.notes.insert(result.notes.begin() + std::min<size_t>(1, result.notes.size()),
                       notes.begin(), notes.end());
   PrintReport(io.out, result, options.uninstall);
+  // The road is shown all the same: what the player meets with it.
+  if (!contents.problems.empty()) return ToolExit::kDamaged;
   return result.outcome == SimulationOutcome::kInstalled ? ToolExit::kOk : ToolExit::kNotInstalled;
 }
