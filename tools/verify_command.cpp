@@ -3,6 +3,7 @@
 // types name is on its medium, with its size and CRC-32; a disc image
 // carries its medium's label, the first one setup.exe and this setup.dat.
 #include <algorithm>
+#include <map>
 
 #include "script/read_decimal.h"
 #include "tools/command_line.h"
@@ -58,10 +59,14 @@ void CheckLabels(const MediaFolders& media, const ScriptEntries& script,
   }
 }
 
-// Why the installer would not find `path` of `entry` on its medium `own`,
-// with what the media hold instead: the file on another disc, or a name
-// on its own that looks the same.
-std::string Missing(const MediaFolders& media, const GroupItem& entry, const MediumPath& path) {
+// Each medium's files by the form in which names look alike, listed once.
+using LookAlikes = std::map<size_t, std::map<std::string, std::string>>;
+
+// Why the installer would not find `path` of `entry`, with what the media
+// hold instead: the file on another disc, or a name on its own medium that
+// only looks the same.
+std::string Missing(const MediaFolders& media, const GroupItem& entry, const MediumPath& path,
+                    LookAlikes* lookAlikes) {
   const MediumSource& own = *media.Source(path.first);
   std::string text = "missing file " + own.Name(path.second);
   GroupItem onFirst = entry;
@@ -79,15 +84,22 @@ std::string Missing(const MediaFolders& media, const GroupItem& entry, const Med
              Shown(std::string(1, media.Media()[i])) + "'s: " + media.Source(i)->Name(candidate);
     }
   }
-  std::vector<MediumItem> items;
-  const std::string key = DiscNameKey(LookAlikeForm(path.second));
-  if (!own.List(&items, &why)) return text;
-  for (const MediumItem& item : items) {
-    if (item.kind != host::PathKind::kFile || DiscNameKey(LookAlikeForm(item.path)) != key) continue;
-    return text + "; the medium holds " + own.Name(item.path) + ", which looks the same: it has " +
-           LookAlikeDifference(item.path, path.second, "the entry");
+  if (!lookAlikes->count(path.first)) {
+    std::map<std::string, std::string>& files = (*lookAlikes)[path.first];
+    std::vector<MediumItem> items;
+    own.List(&items, &why);
+    for (const MediumItem& item : items) {
+      if (item.kind == host::PathKind::kFile) {
+        files.emplace(DiscNameKey(LookAlikeForm(item.path)), item.path);
+      }
+    }
   }
-  return text;
+  const std::map<std::string, std::string>& files = (*lookAlikes)[path.first];
+  auto alike = files.find(DiscNameKey(LookAlikeForm(path.second)));
+  if (alike == files.end()) return text;
+  return text + "; the medium holds " + own.Name(alike->second) +
+         ", which looks the same: it has " +
+         LookAlikeDifference(alike->second, path.second, "the entry");
 }
 
 // What the first disc image shows the installer besides the entries'
@@ -162,6 +174,7 @@ ToolExit RunVerify(const Args& args, const CommandIo& io) {
   auto report = [&](const std::string& text) { AddError(&mismatches, 0, text); };
   std::vector<Check> checks;
   std::vector<MediumPath> files;
+  LookAlikes lookAlikes;
   unsigned long long total = 0;
   for (const std::string& name : NamedGroups(contents.entries)) {
     const ScriptEntry* group = FindEntry(contents.entries, name);
@@ -180,7 +193,7 @@ ToolExit RunVerify(const Args& args, const CommandIo& io) {
       const MediumSource& source = *media.Source(onMedium.first);
       MediumItem found = source.Find(onMedium.second);
       if (found.kind != host::PathKind::kFile) {
-        report(check.where + Missing(media, item, onMedium));
+        report(check.where + Missing(media, item, onMedium, &lookAlikes));
         continue;
       }
       if (!DiscFileProblem(found.bytes).empty()) {
