@@ -82,7 +82,7 @@ void CheckCopyOrder(const ScriptEntries& entries, const ScriptEntry& type,
         AddError(out, group->where,
                  where + "no earlier entry of " + KeyOf(type) + " makes " +
                      Quoted(destination) + ": the installer has nothing to append this piece "
-                     "to and stops (\"" + Shown("\"…\"に書き込めません。") + "\"), or appends "
+                     "to and stops (\"" + Shown("…に書き込めません。") + "\"), or appends "
                      "it to what an earlier install left",
                  "the first piece is PIECE:DESTINATION, each later one PIECE:+DESTINATION, "
                  "in copy order");
