@@ -60,9 +60,11 @@ const char kBuildHelp[] =
     "otherwise than meant or refuse at run time: unknown keys (with the\n"
     "nearest known one), a key or group given twice, registry roots it never\n"
     "writes, conditions naming no offered install type, keys the install or\n"
-    "the uninstall needs, a version it refuses, paths too deep on a typical\n"
-    "machine, installs near the uninstall log's 20000 records, files over\n"
-    "4 GiB - 1 for a disc. After a build a summary tells the install types,\n"
+    "the uninstall needs, a file one install type makes twice, paths too deep\n"
+    "on a typical machine, installs near the uninstall log's 20000 records,\n"
+    "files over 4 GiB - 1 for a disc. What the installer refuses or drops on\n"
+    "every machine is an error (docs/setup-script.md lists both).\n"
+    "After a build a summary tells the install types,\n"
     "groups, folders and each medium's files and KiB.\n";
 
 const char kVerifyHelp[] =
@@ -72,8 +74,11 @@ const char kVerifyHelp[] =
     "Checks that every file entry of the groups that the install types name\n"
     "is on its medium with the size and the CRC-32 that the entry gives.\n"
     "--media as for build: a folder or a disc image (an .iso that image made)\n"
-    "per medium. An image must also carry its MEDIA entry's label, and the\n"
-    "first one setup.exe and this setup.dat at its root. Every problem is\n"
+    "per medium. Images are taken by their labels, as the installer finds\n"
+    "discs, in any order (said first when not in the media's); each must\n"
+    "carry a MEDIA entry's label, and the first one setup.exe and this\n"
+    "setup.dat at its root. A missing file found on another disc, or under a\n"
+    "name that only looks the same, is said so. Every problem is\n"
     "printed; on a terminal a progress bar shows while large media are read,\n"
     "elsewhere --progress prints a line at each tenth. -v lists each file\n"
     "found right, -q prints problems only, --strict fails on warnings (a file\n"
