@@ -14,7 +14,7 @@
 namespace {
 
 TEST(ScratchGuardTest, AnInterruptionRemovesTheFolderAndEndsAsTheSignalWould) {
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
     HostFolder folder;
     folder.Write("outside/keep.txt", "keep");
     for (int i = 0; i < 300; ++i) folder.Write("scratch/d/e/f" + std::to_string(i), "x");
@@ -22,16 +22,17 @@ TEST(ScratchGuardTest, AnInterruptionRemovesTheFolderAndEndsAsTheSignalWould) {
     pid_t child = fork();
     ASSERT_NE(-1, child);
     if (child == 0) {
+      signal(sig, SIG_DFL);  // as a terminal would deliver it, also under nohup
       ScratchGuard guard;
       guard.Watch(folder.Path("scratch"));
-      raise(signal);
+      raise(sig);
       _exit(0);
     }
     int status = 0;
     ASSERT_EQ(child, waitpid(child, &status, 0));
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal;
-    EXPECT_FALSE(folder.Exists("scratch")) << signal;
-    EXPECT_EQ("keep", folder.Read("outside/keep.txt")) << signal;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig;
+    EXPECT_FALSE(folder.Exists("scratch")) << sig;
+    EXPECT_EQ("keep", folder.Read("outside/keep.txt")) << sig;
   }
 }
 
