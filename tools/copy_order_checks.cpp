@@ -39,8 +39,8 @@ void CheckEmptyGroupNames(const ScriptEntry& type, Diagnostics* out) {
   std::string kept;
   for (const std::string& name : taken) kept += (kept.empty() ? "" : ", ") + Shown(name);
   AddError(out, type.where,
-           KeyOf(type) + ": an empty group name (a '+' with nothing before it) ends the "
-           "list: the installer takes " + (kept.empty() ? "no group" : kept) +
+           KeyOf(type) + ": an empty group name ends the list: "
+           "the installer takes " + (kept.empty() ? "no group" : kept) +
                " and never " + dropped,
            "join group names with one '+' each: BASE+DATA+MOVIE");
 }

@@ -198,7 +198,7 @@ TEST_F(FillFromMediaTest, RefusalsNameTheirLine) {
        "A: entry \"p2:+big=1\": no earlier entry of INSTTYPE0 makes \"big\": the installer "
        "has nothing to append this piece to and stops", false},
       {"SETUPVER,12\nINSTTYPE0,+A++B,n,d\nA,a=1\nB,b=1", 0, 2,
-       "INSTTYPE0: an empty group name (a '+' with nothing before it) ends the list: the "
+       "INSTTYPE0: an empty group name ends the list: the "
        "installer takes no group and never A, B", false},
       {head + "A,a=1\nREG,?INSTTYPE0?HKEY_CURRENT_USER\\S,N,a,b", 0, 4,
        "REG: the data ends at its comma: the installer takes \"a\" and drops \",b\"", false},
