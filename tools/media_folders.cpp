@@ -171,7 +171,7 @@ std::vector<std::string> MediaFolders::MatchLabels(const ScriptEntries& script) 
     if (place[i] != i) {
       facts.push_back("disc " + std::to_string(i + 1) + " of --media (" + sources_[i]->Where() +
                       ") holds " + sources_[i]->Label() + ", MEDIA" +
-                      Shown(std::string(1, media_[place[i]])) + "'s label: checked as disc " +
+                      Shown(std::string(1, media_[place[i]])) + "'s label: taken as disc " +
                       std::to_string(place[i] + 1));
     }
     ordered[place[i]] = std::move(sources_[i]);

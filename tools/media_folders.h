@@ -47,7 +47,7 @@ class MediaFolders {
   // as the installer finds discs by label (folders have none and fill the
   // other places in order), when every image's label names a medium of its
   // own among those given. Returns a fact for each one moved ("disc 2 of
-  // --media (b.iso) holds D3, MEDIA2's label: checked as disc 3").
+  // --media (b.iso) holds D3, MEDIA2's label: taken as disc 3").
   std::vector<std::string> MatchLabels(const ScriptEntries& script);
 
   // The file of `entry` on its medium; false with `why` when its medium is

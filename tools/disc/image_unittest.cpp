@@ -110,9 +110,9 @@ TEST(ImageTest, VerifyAndSimulateTakeTheImagesAndTellAWrongOne) {
       {{folder.Path("disc1"), two}, ToolExit::kOk, "2 files checked"},
       // Found by their labels, as the installer finds them; said first.
       {{two, one}, ToolExit::kOk,
-       "setup.dat: disc 1 of --media (" + two + ") holds D2, MEDIA1's label: checked as disc 2\n" +
+       "setup.dat: disc 1 of --media (" + two + ") holds D2, MEDIA1's label: taken as disc 2\n" +
            folder.Path("setup.dat") + ": disc 2 of --media (" + one +
-           ") holds D1, MEDIA0's label: checked as disc 1\n"},
+           ") holds D1, MEDIA0's label: taken as disc 1\n"},
       {{folder.Path("other/disc1.iso"), one}, ToolExit::kMismatch,
        one + ": labelled \"D1\", MEDIA1 says \"D2\": the installer would not find this disc\n"},
       {{folder.Path("other/disc1.iso"), two}, ToolExit::kMismatch,
@@ -132,10 +132,12 @@ TEST(ImageTest, VerifyAndSimulateTakeTheImagesAndTellAWrongOne) {
   EXPECT_EQ(ToolExit::kOk, ToolExit(dryRun.code)) << dryRun.err;
   EXPECT_NE(std::string::npos, dryRun.out.find(u8"C:\\Game\\b\\ソ表.txt  1 bytes"))
       << dryRun.out;
-  // A disc image is put in under its own label, not its MEDIA entry's.
+  // Disc images go where their labels say, the first into the drive.
   ToolOutcome swapped = Setupdat({"simulate", folder.Path("setup.dat"), "--media", two,
-                                  "--media", one});
-  EXPECT_NE(std::string::npos, swapped.out.find("(D2) from " + two)) << swapped.out;
+                                  "--media", one, "--target", "C:\\Game"});
+  EXPECT_EQ(ToolExit::kOk, ToolExit(swapped.code)) << swapped.out;
+  EXPECT_NE(std::string::npos, swapped.out.find("(D1) from " + one + "\nnote: disc 1 of"))
+      << swapped.out;
 }
 
 }  // namespace

@@ -226,9 +226,11 @@ ToolExit RunSimulate(const Args& args, const CommandIo& io) {
     PrintError(io, "simulate: " + problem);
     return ExitFor(media.Failure());
   }
+  // Discs are found by their labels: images go where theirs say.
+  std::vector<std::string> notes = media.MatchLabels(contents.entries);
+  for (size_t i = 0; media.Source(i); ++i) options.media[i] = media.Source(i)->Where();
   // The player's setup.exe reads the setup.dat beside it.
   std::string onDisc, scriptName = file;
-  std::vector<std::string> notes;
   if (ReadDiscScript(*media.Source(0), &onDisc, &problem) && onDisc != options.setupDat) {
     scriptName = media.Source(0)->Name(kScriptName);
     notes.push_back(scriptName + " differs from " + file +
