@@ -1,5 +1,6 @@
 #include "tools/copy_order_checks.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <utility>
@@ -27,13 +28,21 @@ std::vector<std::string> AllGroupNames(const std::string& typeValue) {
   return names;
 }
 
-// An empty name ends the loader's list: what follows it is never read.
-void CheckEmptyGroupNames(const ScriptEntry& type, Diagnostics* out) {
+// An empty name ends the loader's list: what follows it is never read;
+// and a group named twice is copied twice.
+void CheckGroupNames(const ScriptEntry& type, Diagnostics* out) {
   const std::vector<std::string> all = AllGroupNames(ValueOf(type));
   const std::vector<std::string> taken = GroupNamesOf(ValueOf(type));
   std::string dropped;
   for (size_t i = taken.size() + 1; i < all.size(); ++i) {
     if (!all[i].empty()) dropped += (dropped.empty() ? "" : ", ") + Shown(all[i]);
+  }
+  for (size_t i = 0; i < taken.size(); ++i) {
+    if (std::find(taken.begin(), taken.begin() + i, taken[i]) != taken.begin() + i) {
+      AddWarning(out, type.where,
+                 KeyOf(type) + " names group " + Quoted(taken[i]) + " again: the installer "
+                 "copies its files twice and counts their KiB twice");
+    }
   }
   if (dropped.empty()) return;
   std::string kept;
@@ -64,21 +73,26 @@ void CheckCopyOrder(const ScriptEntries& entries, const ScriptEntry& type,
   std::map<std::string, std::string> made;  // Windows' key -> the entry that made it
   std::vector<std::string> groups = GroupNamesOf(ValueOf(type));
   if (groups.size() > kMaxTypeGroups) groups.resize(kMaxTypeGroups);
-  for (const std::string& name : groups) {
+  for (size_t g = 0; g < groups.size(); ++g) {
+    const std::string& name = groups[g];
     const ScriptEntry* group = FindEntry(entries, name);
-    if (!group) continue;
+    // A group named again is told by CheckGroupNames.
+    if (!group || std::find(groups.begin(), groups.begin() + g, name) != groups.begin() + g) {
+      continue;
+    }
     for (const GroupItem& item : SplitGroup(ValueOf(*group))) {
       if (item.text.empty() || item.IsFolder()) continue;
       bool append;
       const std::string destination = DestinationOf(item, &append);
       const std::string key = DiscNameKey(Shown(destination));
       auto first = made.find(key);
+      const bool unmade = append && first == made.end();
+      const bool again = !append && first != made.end();
+      if (!append && !again) made[key] = item.text;
+      // Told once, though several types may copy the group.
+      if ((!unmade && !again) || !told->insert({group->where, item.text}).second) continue;
       const std::string where = Shown(name) + ": entry " + Quoted(item.text) + ": ";
-      if (!told->insert({group->where, item.text}).second) {
-        if (!append && first == made.end()) made[key] = item.text;
-        continue;
-      }
-      if (append && first == made.end()) {
+      if (unmade) {
         AddError(out, group->where,
                  where + "no earlier entry of " + KeyOf(type) + " makes " +
                      Quoted(destination) + ": the installer has nothing to append this piece "
@@ -86,13 +100,11 @@ void CheckCopyOrder(const ScriptEntries& entries, const ScriptEntry& type,
                      "it to what an earlier install left",
                  "the first piece is PIECE:DESTINATION, each later one PIECE:+DESTINATION, "
                  "in copy order");
-      } else if (!append && first != made.end()) {
+      } else {
         AddWarning(out, group->where,
                    where + KeyOf(type) + " makes " + Quoted(destination) + " again after " +
                        Quoted(first->second) + ": the installer empties it and keeps only "
                        "this file");
-      } else if (!append) {
-        made[key] = item.text;
       }
     }
   }
@@ -105,7 +117,7 @@ void CheckCopyOrders(const ScriptEntries& entries, Diagnostics* out) {
   for (int n = 0; n < kMaxInstallTypes; ++n) {
     const ScriptEntry* type = FindEntry(entries, kTypeKey + std::to_string(n));
     if (!type) continue;
-    CheckEmptyGroupNames(*type, out);
+    CheckGroupNames(*type, out);
     CheckCopyOrder(entries, *type, &told, out);
   }
 }

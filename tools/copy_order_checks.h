@@ -7,9 +7,10 @@
 
 #include "tools/script_entries.h"
 
-// For each INSTTYPE: an empty group name before others (errors), a piece
-// appended to a file no earlier entry made (error), a file made twice
-// (warning). Each slip is told once, on its group's line.
+// For each INSTTYPE: an empty group name before others (error), a group
+// named twice (warning), a piece appended to a file no earlier entry made
+// (error), a file made twice (warning). Each slip is told once, on its
+// type's or its group's line.
 void CheckCopyOrders(const ScriptEntries& entries, Diagnostics* out);
 // A REG, STARTPRG or STARTURL value with text after the comma that ends
 // its last field (error).

@@ -159,6 +159,8 @@ TEST(SetupdatTest, SlipsAreWarnedWithTheirLineAndStrictRefusesThem) {
        ":12:10: warning: STARTPRG: the condition \"?INSTTYPE3?\" names install type 3; the "
        "options dialog offers types 0 to 1; this entry is never made"},
       {"", "STARTPRG,n,c\n", ":12:13: warning: STARTPRG without its command"},
+      {"INSTTYPE1,A,m", "INSTTYPE1,A+A,m", ":7: warning: INSTTYPE1 names group \"A\" again: the "
+                                           "installer copies its files twice"},
       {"UNINST,u\n", "", ": warning: no UNINST: the uninstaller asks its general question"},
       {"EXENAME,g\n", "", ": warning: no EXENAME: the uninstaller cannot tell that the game "
                           "runs"},
