@@ -44,6 +44,8 @@ int StartGame(const char* program) {
 
 }  // namespace
 
+const char kLaunchQuestion[] = "インストールが終了しました。\nゲームを起動しますか？";
+
 int RunPostInstallActions() {
   char value[kTextSize];
 
@@ -61,8 +63,7 @@ int RunPostInstallActions() {
   if (!value[0]) return kNoGameToStart;
   // The caller starts the game itself.
   if (CallerLaunch) return kCallerLaunch;
-  if (SetupMessage("インストールが終了しました。\nゲームを起動しますか？",
-                   plat::kMbYesNo) != plat::kIdYes) {
+  if (SetupMessage(kLaunchQuestion, plat::kMbYesNo) != plat::kIdYes) {
     return kNormal;
   }
   // The game runs (or failed to start and is the caller's to start):

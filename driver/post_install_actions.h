@@ -7,6 +7,9 @@
 // final message.
 constexpr int kNoGameToStart = -1;
 
+// The closing question when the script names an EXEC program.
+extern const char kLaunchQuestion[];
+
 // The post-install actions up to the question about the game. Returns the
 // exit code when the run ends here, or kNoGameToStart.
 int RunPostInstallActions();

@@ -43,6 +43,10 @@ bool FillGroups(InstallType* record, const char* groups) {
 
 }  // namespace
 
+int OfferedTypeCount(int typeCount) {
+  return typeCount < 0 ? 0 : typeCount < kOfferedTypes ? typeCount : kOfferedTypes;
+}
+
 void ClearInstallTypes() { memset(InstallTypeTable, 0, sizeof InstallTypeTable); }
 
 bool FillInstallType(InstallType* record, const char* value) {

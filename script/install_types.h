@@ -25,6 +25,11 @@ extern InstallType InstallTypeTable[kMaxInstallTypes];
 // The type the user chose in the options dialog; 0 until then.
 extern int SelectedInstallType;
 
+// How many type buttons the options dialog offers for a script of
+// `typeCount` INSTTYPE entries: types 0 to that count - 1, whichever
+// numbers the entries carry, and at most kOfferedTypes.
+int OfferedTypeCount(int typeCount);
+
 // Clears every record of InstallTypeTable.
 void ClearInstallTypes();
 

@@ -129,7 +129,7 @@ ToolExit RunBuild(const Args& args, const CommandIo& io) {
   const std::string target = toOut ? "standard output" : output;
   if (!result.ok) {
     PrintError(io, "nothing written to " + target);
-    return ToolExit::kRefused;
+    return ExitFor(result.refusal);
   }
   if (parsed.Has("--strict") && warnings) {
     PrintError(io, "--strict: " + std::to_string(warnings) + " warning" +

@@ -47,6 +47,14 @@ std::vector<std::string> GroupNamesOf(const std::string& typeValue) {
   return names;
 }
 
+int InstallTypeCountOf(const ScriptEntries& entries) {
+  int count = 0;
+  for (int n = 0; n < kMaxInstallTypes; ++n) {
+    if (FindEntry(entries, "INSTTYPE" + std::to_string(n))) ++count;
+  }
+  return count;
+}
+
 std::vector<std::string> NamedGroups(const ScriptEntries& entries) {
   std::vector<std::string> groups;
   for (int n = 0; n < kMaxInstallTypes; ++n) {

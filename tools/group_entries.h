@@ -18,6 +18,10 @@
 // take (after the tenth) are left out; script_checks reports them.
 std::vector<std::string> NamedGroups(const ScriptEntries& entries);
 
+// How many of INSTTYPE0 to INSTTYPE9 the script has, as the loader counts
+// them; OfferedTypeCount (script/install_types.h) makes the buttons of it.
+int InstallTypeCountOf(const ScriptEntries& entries);
+
 // The names of one GROUPS field (an INSTTYPE value up to its comma), as the
 // installer takes them: split at '+', ending at an empty name.
 std::vector<std::string> GroupNamesOf(const std::string& typeValue);

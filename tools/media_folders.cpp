@@ -43,6 +43,7 @@ bool MediaFolders::Set(const ScriptEntries& script,
   std::sort(media_.begin() + 1, media_.end(),
             [](char a, char b) { return static_cast<unsigned char>(a) <
                                         static_cast<unsigned char>(b); });
+  failure_ = Cause::kCommandLine;
   if (folders.size() > media_.size()) {
     *problem = std::to_string(folders.size()) + " --media folders for " +
                std::to_string(media_.size()) + " media (" + MediaOrder() + ")";
@@ -50,7 +51,7 @@ bool MediaFolders::Set(const ScriptEntries& script,
   }
   sources_.clear();
   for (const std::string& folder : folders) {
-    sources_.push_back(OpenMedium(folder, problem));
+    sources_.push_back(OpenMedium(folder, problem, &failure_));
     if (!sources_.back()) {
       sources_.clear();
       return false;
@@ -138,4 +139,43 @@ void MediaFolders::Measure(const std::vector<MediumPath>& files, FileMeasurer& m
       if (!handed[i]) (*why)[i] = problem.empty() ? "not found on the medium" : problem;
     }
   }
+}
+
+std::vector<std::string> MediaFolders::MatchLabels(const ScriptEntries& script) {
+  const size_t given = sources_.size();
+  std::vector<size_t> place(given, given);  // index in media_ by label
+  std::vector<bool> taken(given, false);
+  for (size_t i = 0; i < given; ++i) {
+    if (!sources_[i]->IsImage()) continue;
+    for (size_t m = 0; m < given; ++m) {
+      const std::string label = Shown(MediumEntryOf(script, media_[m]).label);
+      if (!taken[m] && !label.empty() &&
+          DiscNameKey(label) == DiscNameKey(sources_[i]->Label())) {
+        place[i] = m;
+        taken[m] = true;
+        break;
+      }
+    }
+    if (place[i] == given) return {};
+  }
+  size_t next = 0;
+  for (size_t i = 0; i < given; ++i) {
+    if (sources_[i]->IsImage()) continue;
+    while (taken[next]) ++next;
+    place[i] = next;
+    taken[next] = true;
+  }
+  std::vector<std::string> facts;
+  std::vector<std::unique_ptr<MediumSource>> ordered(given);
+  for (size_t i = 0; i < given; ++i) {
+    if (place[i] != i) {
+      facts.push_back("disc " + std::to_string(i + 1) + " of --media (" + sources_[i]->Where() +
+                      ") holds " + sources_[i]->Label() + ", MEDIA" +
+                      Shown(std::string(1, media_[place[i]])) + "'s label: taken as disc " +
+                      std::to_string(place[i] + 1));
+    }
+    ordered[place[i]] = std::move(sources_[i]);
+  }
+  sources_ = std::move(ordered);
+  return facts;
 }

@@ -31,9 +31,10 @@ using MediumPath = std::pair<size_t, std::string>;
 class MediaFolders {
  public:
   // Opens each folder or image; false with `problem` when there are more
-  // of them than media, or one is neither.
+  // of them than media, or one is neither; Failure() then tells why.
   bool Set(const ScriptEntries& script, const std::vector<std::string>& folders,
            std::string* problem);
+  Cause Failure() const { return failure_; }
   bool HasFolders() const { return !sources_.empty(); }
   // The media characters in the folders' order, '0' first.
   const std::string& Media() const { return media_; }
@@ -41,6 +42,13 @@ class MediaFolders {
   const MediumSource* Source(size_t index) const {
     return index < sources_.size() ? sources_[index].get() : nullptr;
   }
+
+  // Puts each disc image at the medium whose MEDIA entry carries its label,
+  // as the installer finds discs by label (folders have none and fill the
+  // other places in order), when every image's label names a medium of its
+  // own among those given. Returns a fact for each one moved ("disc 2 of
+  // --media (b.iso) holds D3, MEDIA2's label: taken as disc 3").
+  std::vector<std::string> MatchLabels(const ScriptEntries& script);
 
   // The file of `entry` on its medium; false with `why` when its medium is
   // unknown or has no folder, or when INSTFROM needs the installer.
@@ -58,6 +66,7 @@ class MediaFolders {
   std::vector<std::unique_ptr<MediumSource>> sources_;
   std::string subfolder_;  // INSTFROM as a relative UTF-8 path, '/' between levels
   bool subfolderKnown_ = true;
+  Cause failure_ = Cause::kCommandLine;
 };
 
 #endif  // TOOLS_MEDIA_FOLDERS_H_

@@ -108,11 +108,21 @@ bool MediaExist(const std::vector<std::string>& media, std::string* problem) {
   return true;
 }
 
-std::unique_ptr<MediumSource> OpenMedium(const std::string& where, std::string* problem) {
+std::unique_ptr<MediumSource> OpenMedium(const std::string& where, std::string* problem,
+                                         Cause* cause) {
+  *cause = Cause::kUnreadable;
   if (!MediaExist({where}, problem)) return nullptr;
   if (host::KindOf(where, nullptr) == host::PathKind::kFolder) {
     return std::make_unique<FolderSource>(where);
   }
+  errno = 0;
+  FILE* file = host::OpenFile(where, "rb");
+  if (!file) {
+    *problem = "cannot read " + where + ": " + SystemReason();
+    return nullptr;
+  }
+  fclose(file);
+  *cause = Cause::kDamaged;
   return OpenDiscImage(where, problem);
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/exit_codes.h"
 #include "tools/host.h"
 
 // Reads the next bytes of one file into `buffer`: how many, 0 at its end,
@@ -58,8 +59,10 @@ class MediumSource {
 // nothing is at one of `media`.
 bool MediaExist(const std::vector<std::string>& media, std::string* problem);
 // The folder at `where`, or the disc image when it is a file; nullptr with
-// `problem` when it is neither or the image cannot be read.
-std::unique_ptr<MediumSource> OpenMedium(const std::string& where, std::string* problem);
+// `problem` and its `cause` when nothing is there or it cannot be read
+// (kUnreadable), or the file is no disc image (kDamaged).
+std::unique_ptr<MediumSource> OpenMedium(const std::string& where, std::string* problem,
+                                         Cause* cause);
 // The image half of OpenMedium: tools/disc/ on the host; setupdat.exe
 // reads no images.
 std::unique_ptr<MediumSource> OpenDiscImage(const std::string& path, std::string* problem);

@@ -7,6 +7,7 @@
 #include "script/expand.h"
 #include "script/install_types.h"
 #include "script/setup_dat_format.h"
+#include "tools/copy_order_checks.h"
 #include "tools/group_entries.h"
 #include "tools/script_warnings.h"
 #include "tools/text_codec.h"
@@ -202,9 +203,16 @@ void CheckScript(const ScriptEntries& entries, Diagnostics* diagnostics) {
   if (!FindEntry(entries, std::string(kVersionKey, kVersionKeyLength - 1))) {
     AddError(diagnostics, 0, "no SETUPVER entry: the installer refuses a setup.dat without it");
   }
+  if (!FindEntry(entries, "TARGETDIR")) {
+    AddError(diagnostics, 0, "no TARGETDIR: the options dialog has no install folder and "
+                             "refuses every one (\"" + Shown("にはインストールできません。") +
+                                 "\")");
+  }
   CheckTypes(entries, diagnostics);
   CheckGroupEntries(entries, diagnostics);
   CheckWidths(entries, diagnostics);
   CheckReferences(entries, diagnostics);
+  CheckCopyOrders(entries, diagnostics);
+  CheckCutFields(entries, diagnostics);
   WarnAboutScript(entries, diagnostics);
 }

@@ -6,6 +6,7 @@
 
 #include "base/bounds.h"
 #include "base/cp932.h"
+#include "script/install_types.h"
 #include "script/read_decimal.h"
 #include "script/setup_dat_format.h"
 #include "tools/group_entries.h"
@@ -74,12 +75,8 @@ int ConditionType(const std::string& value) {
   return ReadDecimal(value.substr(1 + kTypeKeyLength, end - 2 - kTypeKeyLength).c_str());
 }
 
-// The install types the options dialog offers: INSTTYPE0 up to the first
-// gap, at most four.
 int OfferedTypes(const ScriptEntries& entries) {
-  int n = 0;
-  while (n < kOfferedTypes && FindEntry(entries, kTypeKey + std::to_string(n))) ++n;
-  return n;
+  return OfferedTypeCount(InstallTypeCountOf(entries));
 }
 
 // Every <NAME> and <?NAME> a value refers to.
@@ -189,7 +186,6 @@ void WarnMissingKeys(const ScriptEntries& entries, Diagnostics* out) {
   } kNeeded[] = {
       {"TITLE", "the installer's windows have no product name"},
       {"SELECTDIR", "the options dialog's folder box starts empty"},
-      {"TARGETDIR", "the options dialog has no install folder and installs nowhere"},
       {"UNINST", "the uninstaller asks its general question, without the game's name"},
       {"EXENAME", "the uninstaller cannot tell that the game runs, and removes it "
                   "while it runs"},
@@ -217,11 +213,11 @@ void WarnMissingKeys(const ScriptEntries& entries, Diagnostics* out) {
     AddWarning(out, version->where, "SETUPVER " + Quoted(value) + " reads as version 0: "
                                     "no CRC-32 trailer, and the installer checks nothing");
   } else if (ReadDecimal(value.c_str()) > kSetupVersion) {
-    AddWarning(out, version->where,
-               "SETUPVER " + std::to_string(ReadDecimal(value.c_str())) +
-                   ": the installer reads versions up to " + std::to_string(kSetupVersion) +
-                   " and refuses this setup.dat (\"" + Shown("このsetup.datには、より新しい"
-                                                            "setup.exeが必要です") + "\")");
+    AddError(out, version->where,
+             "SETUPVER " + std::to_string(ReadDecimal(value.c_str())) +
+                 ": the installer reads versions up to " + std::to_string(kSetupVersion) +
+                 " and refuses this setup.dat (\"" + Shown("このsetup.datには、より新しい"
+                                                          "setup.exeが必要です") + "\")");
   }
 }
 
@@ -289,6 +285,7 @@ void WarnOnTypicalMachine(const ScriptEntries& entries, Diagnostics* out) {
   }
   for (int type = 0; type < OfferedTypes(entries); ++type) {
     const ScriptEntry* typeEntry = FindEntry(entries, kTypeKey + std::to_string(type));
+    if (!typeEntry) continue;  // a gap: an empty type (script_checks refuses it)
     // A record for each file and folder made, and one for each other change.
     std::set<std::string> records, folders;
     for (const std::string& name : GroupNamesOf(ValueOf(*typeEntry))) {
@@ -314,7 +311,7 @@ void WarnOnTypicalMachine(const ScriptEntries& entries, Diagnostics* out) {
                  std::string(kTypeKey) + std::to_string(type) + " makes about " +
                      std::to_string(count) + " records in uinst.dat; the log holds " +
                      std::to_string(kMaxLogRecords) +
-                     ", and what is made past that the uninstaller never removes");
+                     ", and an install past that fails and is rolled back");
     }
   }
 }

@@ -2,7 +2,8 @@
 // publisher meant (keys it never reads, second entries it never sees,
 // registry roots it never writes, conditions no install type meets), keys
 // a road needs and the script lacks, and what the installer refuses or
-// cuts at run time on a typical machine (typical_machine.h).
+// cuts at run time on a typical machine (typical_machine.h); and, as an
+// error, a SETUPVER the installer refuses whatever the machine.
 #ifndef TOOLS_SCRIPT_WARNINGS_H_
 #define TOOLS_SCRIPT_WARNINGS_H_
 

@@ -135,6 +135,7 @@ SetupDatResult BuildSetupDat(const std::string& text,
   std::string problem;
   if (!media.Set(entries, options.media, &problem)) {
     AddError(&result.diagnostics, 0, problem);
+    result.refusal = media.Failure();
   } else {
     FillGroupEntries(&entries, media, options, &result);
   }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/exit_codes.h"
 #include "tools/script_entries.h"
 
 struct SetupDatOptions {
@@ -27,6 +28,8 @@ struct SetupDatOptions {
 
 struct SetupDatResult {
   bool ok = false;
+  // Why not ok: the source's problems, or a --media folder or image.
+  Cause refusal = Cause::kSourceRefused;
   std::string bytes;  // the file, when ok
   ScriptEntries entries;  // what went into it, sizes and checksums filled in
   Diagnostics diagnostics;  // by source line; warnings also when ok

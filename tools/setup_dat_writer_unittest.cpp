@@ -17,9 +17,9 @@ namespace {
 
 // Input texts are u8 literals (UTF-8, as the publisher writes them); plain
 // literals are compiled to code page 932, as setup.dat holds them.
-const std::string kTypeAndGroup = u8"INSTTYPE0,A,標準,説明\nA,a.bin=1\n";
+const std::string kTypeAndGroup = u8"INSTTYPE0,A,標準,説明\nA,a.bin=1\nTARGETDIR,C:\\G\n";
 const std::string kTypeAndGroupBytes =
-    std::string("INSTTYPE0,A,標準,説明") + '\0' + "A,a.bin=1" + '\0';
+    std::string("INSTTYPE0,A,標準,説明") + '\0' + "A,a.bin=1" + '\0' + "TARGETDIR,C:\\G" + '\0';
 
 std::string Build(const std::string& text, SetupDatOptions options = {}) {
   SetupDatResult result = BuildSetupDat(text, options);
@@ -37,8 +37,9 @@ TEST(SetupDatWriterTest, GoldenFileWithTrailer) {
       "SETUPVER,12\0"
       "INSTTYPE0,A,\x95W\x8F\x80,\x90\xE0\x96\xBE\0"  // 標準, 説明
       "A,a.bin=1\0"
+      "TARGETDIR,C:\\G\0"
       "\0"
-      "\x41\x62\xFB\xFA";  // CRC-32 0xFAFB6241 of the bytes before it
+      "\x2F\x9C\xF4\xFF";  // CRC-32 0xFFF49C2F of the bytes before it
   EXPECT_EQ(Bytes(expected), Build(u8"# comment\n\nSETUPVER,12\r\n" + kTypeAndGroup));
 }
 
@@ -51,12 +52,13 @@ TEST(SetupDatWriterTest, ValuesAreKeptVerbatim) {
   std::string bytes = Build(
       u8"\xEF\xBB\xBFSETUPVER,11\n  \t\n"
       u8"INSTTYPE0,A,標準,1行目\\n2行目\n"
-      u8"A,a.bin=1\n"
+      u8"A,a.bin=1\nTARGETDIR,C:\\G\n"
       u8"NOTE,#not a comment ,  spaces kept  \n"
       u8"#COMMENT,skipped\n"
       u8"PATH,<TARGETDIR>\\ソフト表\n");
   std::string expected = std::string("SETUPVER,11") + '\0' +
                          "INSTTYPE0,A,標準,1行目\\n2行目" + '\0' + "A,a.bin=1" + '\0' +
+                         "TARGETDIR,C:\\G" + '\0' +
                          "NOTE,#not a comment ,  spaces kept  " + '\0' +
                          "PATH,<TARGETDIR>\\ソフト表" + '\0' + '\0';
   EXPECT_EQ(expected, bytes);
@@ -71,7 +73,6 @@ TEST(SetupDatWriterTest, OptionsAndTheVersionDecideTheEnd) {
     int trailer;  // 0 none, 1 good, 2 bad
   } cases[] = {
       {"v12", "12", {}, true, 1},
-      {"v13", "13", {}, true, 1},
       {"v11", "11", {}, true, 0},
       {"--no-trailer", "12", {{}, nullptr, true, false, false}, true, 0},
       {"--bad-trailer", "12", {{}, nullptr, false, true, false}, true, 2},
@@ -128,12 +129,13 @@ TEST_F(FillFromMediaTest, FillsSizeAndChecksumFromTheMedia) {
       {"", "game\\a.bin", "game\\a.bin=1=3610A686"},
       {"game", u8"sub\\ソ表.bin", "sub\\ソ表.bin=1=3610A686"},
       // Entries with their '=' stay as written; an appended piece is filled.
-      {"game", "save=-,a.bin=9=ABC,a.bin:+b.bin",
-       "save=-,a.bin=9=ABC,a.bin:+b.bin=1=3610A686"},
+      {"game", "save=-,a.bin:b.bin=9=ABC,a.bin:+b.bin",
+       "save=-,a.bin:b.bin=9=ABC,a.bin:+b.bin=1=3610A686"},
   };
   for (const Case& c : cases) {
     std::string text = std::string("SETUPVER,12\nINSTFROM,") + c.instfrom +
-                       "\nINSTTYPE0,A,n,d\nMEDIA1,disc 2,DISC2\nA," + c.group + "\n";
+                       "\nINSTTYPE0,A,n,d\nMEDIA1,disc 2,DISC2\nTARGETDIR,C:\\G\nA," +
+                       c.group + "\n";
     SetupDatOptions options;
     options.media = Media(2);
     SetupDatContents contents = ReadSetupDat(Build(text, options));
@@ -145,6 +147,7 @@ TEST_F(FillFromMediaTest, FillsSizeAndChecksumFromTheMedia) {
 
 TEST_F(FillFromMediaTest, RefusalsNameTheirLine) {
   const std::string head = "SETUPVER,12\nINSTTYPE0,A,n,d\n";  // lines 1 and 2
+  const std::string target = "\nTARGETDIR,C:\\G";
   struct Case {
     std::string text;
     int media;  // --media folders given
@@ -191,11 +194,31 @@ TEST_F(FillFromMediaTest, RefusalsNameTheirLine) {
       {head + "A,a.bin", 2, 0, "2 --media folders for 1 media (0)", false},
       {head + "INSTFROM,<X>\nX,game\nA,a.bin", 1, 5,
        "INSTFROM holds a <NAME> reference, which only the installer resolves", false},
+      {head + "A,p2:+big=1,p1:big=1", 0, 3,
+       "A: entry \"p2:+big=1\": no earlier entry of INSTTYPE0 makes \"big\": the installer "
+       "has nothing to append this piece to and stops", false},
+      {"SETUPVER,12\nINSTTYPE0,+A++B,n,d\nA,a=1\nB,b=1", 0, 2,
+       "INSTTYPE0: an empty group name ends the list: the "
+       "installer takes no group and never A, B", false},
+      {head + "A,a=1\nREG,?INSTTYPE0?HKEY_CURRENT_USER\\S,N,a,b", 0, 4,
+       "REG: the data ends at its comma: the installer takes \"a\" and drops \",b\"", false},
+      {head + "A,a=1\nSTARTURL,n,http://x/?a=1,2", 0, 4,
+       "STARTURL: the address ends at its comma: the installer takes \"http://x/?a=1\"", false},
+      {"SETUPVER,13\nINSTTYPE0,A,n,d\nA,a=1", 0, 1,
+       "SETUPVER 13: the installer reads versions up to 12 and refuses this setup.dat", false},
+      {head + "A,a=1", 0, 0, "no TARGETDIR: the options dialog has no install folder", false},
       // Warnings: the file is written.
-      {head + "A,a=1\nTITLE,<NOPE> <?NOPE2> <TARGETDIR> <A>", 0, 4,
+      {head + "A,a=1,cc:A=1,aa:+a=1" + target, 0, 3,
+       "A: entry \"cc:A=1\": INSTTYPE0 makes \"A\" again after \"a=1\": the installer empties "
+       "it and keeps only this file", true},
+      {head + "A,a=1,cc:a=1,aa:+a=1" + target, 0, 3,
+       "A: entry \"cc:a=1\": INSTTYPE0 makes \"a\" again after \"a=1\": the installer empties "
+       "it and keeps only this file", true},
+      {head + "A,a=1\nTITLE,<NOPE> <?NOPE2> <TARGETDIR> <A>" + target, 0, 4,
        "TITLE: <NOPE> is neither a variable nor a key: it yields nothing", true},
-      {head + "A,a.bin", 0, 3, "A: entry \"a.bin\": no size and no checksum", true},
-      {head + "INSTTYPE1,A+B,n,d\nA,a=1", 0, 3, "INSTTYPE1: group \"B\" has no entry", true},
+      {head + "A,a.bin" + target, 0, 3, "A: entry \"a.bin\": no size and no checksum", true},
+      {head + "INSTTYPE1,A+B,n,d\nA,a=1" + target, 0, 3, "INSTTYPE1: group \"B\" has no entry",
+       true},
   };
   for (const Case& c : cases) {
     SetupDatOptions options;
@@ -219,7 +242,7 @@ TEST(SetupDatWriterTest, LoaderReadsWhatTheToolWrites) {
   m->AddDrive('C');
   CopyText(InstallContext.SourceDir, kTextSize, "C:\\src");
   std::string text =
-      u8"SETUPVER,12\n"
+      u8"SETUPVER,12\nTARGETDIR,C:\\G\n"
       u8"TITLE,サンプルゲーム\n"
       u8"INSTTYPE0,BASE+DATA,標準,必要なファイル\\nだけです\n"
       u8"BASE,readme.txt=1=F85FE7E7\n"

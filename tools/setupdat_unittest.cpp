@@ -61,14 +61,14 @@ TEST(SetupdatTest, RoundTripsGiveTheSameBytes) {
   HostFolder folder;
   folder.Write(u8"media/ゲーム/ソ表.bin", "hello");
   folder.Write("disc2/b.dat", std::string(3001, 'x'));
-  const std::string base = u8"SETUPVER,12\nINSTTYPE0,A,標準,1行目\\n2行目\n";
+  const std::string base = u8"SETUPVER,12\nINSTTYPE0,A,標準,1行目\\n2行目\nTARGETDIR,C:\\G\n";
   struct Case {
     const char* name;
     std::string source;
     bool media;
   } cases[] = {
       {"plain", base + u8"A,a.bin=1=3610A686\nTITLE,ソフト表\n", false},
-      {"version 11", u8"SETUPVER,11\nINSTTYPE0,A,n,d\nA,a.bin\n", false},
+      {"version 11", u8"SETUPVER,11\nINSTTYPE0,A,n,d\nA,a.bin\nTARGETDIR,C:\\G\n", false},
       {"filled", base + u8"INSTFROM,ゲーム\nMEDIA1,ディスク2,D2\nA,data=-,ソ表.bin,1:b.dat:d\\b\n",
        true},
       {"comments and blanks", u8"# x\n\n" + base + u8"A,a=1\nNOTE,  ,#\n", false},
@@ -104,7 +104,7 @@ TEST(SetupdatTest, BuildRefusesWithFileAndLineAndWritesNothing) {
       {"SETUPVER,12\nINSTTYPE0,A,n,d\nA,a,b=1\n", {},
        ":3: A: entry \"a\": no '=': the installer would take \"a,b=1\" as one file name"},
       {"INSTTYPE0,A,n,d\nA,a=1\n", {}, "source.txt: no SETUPVER entry"},
-      {"SETUPVER,12\nINSTTYPE0,A,n,d\nA,a=1,b:..\\x=-\n", {},
+      {"SETUPVER,12\nINSTTYPE0,A,n,d\nA,a=1,b:..\\x=-\nTARGETDIR,C:\\G\n", {},
        ":3: A: a \".\" or \"..\" name: a destination could leave its folder"},
       {"SETUPVER,12\nINSTTYPE0,A,n,d\nA,a=1\n", {"--no-trailer", "--bad-trailer"},
        "--no-trailer and --bad-trailer exclude each other"},
@@ -159,12 +159,11 @@ TEST(SetupdatTest, SlipsAreWarnedWithTheirLineAndStrictRefusesThem) {
        ":12:10: warning: STARTPRG: the condition \"?INSTTYPE3?\" names install type 3; the "
        "options dialog offers types 0 to 1; this entry is never made"},
       {"", "STARTPRG,n,c\n", ":12:13: warning: STARTPRG without its command"},
+      {"INSTTYPE1,A,m", "INSTTYPE1,A+A,m", ":7: warning: INSTTYPE1 names group \"A\" again: the "
+                                           "installer copies its files twice"},
       {"UNINST,u\n", "", ": warning: no UNINST: the uninstaller asks its general question"},
       {"EXENAME,g\n", "", ": warning: no EXENAME: the uninstaller cannot tell that the game "
                           "runs"},
-      {"SETUPVER,12", "SETUPVER,13",
-       u8":1: warning: SETUPVER 13: the installer reads versions up to 12 and refuses this "
-       u8"setup.dat (\"このsetup.datには、より新しいsetup.exeが必要です\")"},
       {"<SELECTDIR>\\G", "<SELECTDIR>\\" + std::string(190, 'g'),
        u8":4: warning: TARGETDIR gives 209 bytes on a typical machine (C:\\Program Files, the "
        u8"player's folders under C:\\Users\\Player): the options dialog refuses a target "
@@ -196,7 +195,8 @@ TEST(SetupdatTest, SlipsAreWarnedWithTheirLineAndStrictRefusesThem) {
 TEST(SetupdatTest, BuildReportsEveryPhaseOnceAndSummarises) {
   HostFolder folder;
   folder.Write("media/a.bin", "hello");
-  const std::string script = u8"SETUPVER,12\nINSTTYPE0,A+B,標準,d\nMEDIA0,ディスク1,D1\n";
+  const std::string script =
+      u8"SETUPVER,12\nINSTTYPE0,A+B,標準,d\nMEDIA0,ディスク1,D1\nTARGETDIR,C:\\G\n";
   struct Case {
     std::string source;
     std::vector<std::string> options;
@@ -207,7 +207,7 @@ TEST(SetupdatTest, BuildReportsEveryPhaseOnceAndSummarises) {
       {script + "A,a.bin\nB,b.bin\n", {"-o", "OUT"}, ToolExit::kOk,
        u8"setupdat: wrote OUT: ",
        {"A: entry \"a.bin\": no size and no checksum (give --media to fill in the size and "
-        "CRC-32 of entries without them)\nSRC:5: warning: B: entry \"b.bin\": no size and no "
+        "CRC-32 of entries without them)\nSRC:6: warning: B: entry \"b.bin\": no size and no "
         "checksum\n"}},
       {script + "A,a.bin\n", {"-o", "OUT", "--media", "MEDIA"}, ToolExit::kOk,
        u8"  install types: 1 (0 標準)\n  groups: 2 (A, B)\n  folders: 0\n"
@@ -219,7 +219,7 @@ TEST(SetupdatTest, BuildReportsEveryPhaseOnceAndSummarises) {
        {"SRC:1: warning: unknown key \"TITEL\"",
         "SRC:3: U+1F600 (\xF0\x9F\x98\x80) is not in code page 932",
         "SRC:4: A: entry \"\": empty entry", "setupdat: nothing written to OUT"}},
-      {script + "A,a.bin\n", {"-o", "OUT", "--media", "NONE"}, ToolExit::kRefused, "",
+      {script + "A,a.bin\n", {"-o", "OUT", "--media", "NONE"}, ToolExit::kIo, "",
        {"SRC: --media NONE: no such folder or disc image"}},
       {script, {"-o", "/nonexistent/x.dat"}, ToolExit::kIo, "",
        {"setupdat: cannot write /nonexistent/x.dat: No such file or directory"}},
@@ -267,27 +267,73 @@ TEST(SetupdatTest, VerifyCatchesAFlippedByteAndAMissingFile) {
         ", the entry says B22A8F4F"}},
       {"remove", ToolExit::kMismatch, {"setup.dat: A: entry \"a.bin=1=3610A686\": missing file "}},
       {"grow", ToolExit::kMismatch, {"the file has 4 KiB, the entry says 3"}},
+      {"elsewhere", ToolExit::kMismatch,
+       {"/media/a.bin; it lies on disc 2, MEDIA1's: ", "/disc2/a.bin\n"}},
+      {u8"ガ〜.txt", ToolExit::kMismatch,
+       {u8"/media/ガ～.txt; the medium holds ", u8"/media/ガ〜.txt, which looks the same: it has "
+        u8"U+301C (〜) where the entry has U+FF5E (～)"}},
+      {u8"カ\u3099～.txt", ToolExit::kMismatch,
+       {u8"which looks the same: it has U+30AB (カ) U+3099", u8"where the entry has U+30AC (ガ)"}},
   };
   for (const Case& c : cases) {
     HostFolder folder;
     folder.Write("media/a.bin", "hello");
     std::string b(3001, 'x');
     folder.Write("disc2/b.dat", b);
-    folder.Write("source.txt", "SETUPVER,12\nINSTTYPE0,A,n,d\nMEDIA1,two,TWO\nA,a.bin,1:b.dat\n");
+    folder.Write(u8"media/ガ～.txt", "");
+    folder.Write("source.txt", u8"SETUPVER,12\nINSTTYPE0,A,n,d\nMEDIA1,two,TWO\n"
+                               u8"A,a.bin,1:b.dat,ガ～.txt\nTARGETDIR,C:\\G\n");
     ASSERT_EQ(ToolExit::kOk, ToolExit(Setupdat({"build", folder.Path("source.txt"), "-o",
                                  folder.Path("setup.dat"), "--media", folder.Path("media"),
                                  "--media", folder.Path("disc2")}).code));
     if (std::string(c.change) == "flip") b[1234] ^= 1;
     if (std::string(c.change) == "grow") b += std::string(1024, 'x');
     folder.Write("disc2/b.dat", b);
-    if (std::string(c.change) == "remove") std::remove(folder.Path("media/a.bin").c_str());
+    const std::string change = c.change;
+    if (change == "remove") std::remove(folder.Path("media/a.bin").c_str());
+    if (change == "elsewhere") {
+      std::rename(folder.Path("media/a.bin").c_str(), folder.Path("disc2/a.bin").c_str());
+    }
+    if (change.find(".txt") != std::string::npos) {
+      std::rename(folder.Path(u8"media/ガ～.txt").c_str(), folder.Path("media/" + change).c_str());
+    }
 
     ToolOutcome run = Setupdat({"verify", folder.Path("setup.dat"), "--media", folder.Path("media"),
                         "--media", folder.Path("disc2")});
     EXPECT_EQ(c.code, ToolExit(run.code)) << c.change;
     for (const std::string& m : c.messages) EXPECT_TRUE(Holds(run.err, m)) << run.err;
     if (c.code == ToolExit::kOk) {
-      EXPECT_EQ("2 files checked: every one is on its medium, as its entry says\n", run.out);
+      EXPECT_EQ("3 files checked: every one is on its medium, as its entry says\n", run.out);
+    }
+  }
+}
+
+// One cause, one exit code, whichever command meets it.
+TEST(SetupdatTest, ExitCodesMeanOneCauseInEveryCommand) {
+  HostFolder folder;
+  folder.Write("media/a.bin", "a");
+  folder.Write("bad.iso", "not an image");
+  folder.Write("source.txt", "SETUPVER,12\nINSTTYPE0,A,n,d\nA,a.bin=1\nTARGETDIR,C:\\G\n");
+  const std::string source = folder.Path("source.txt"), dat = folder.Path("setup.dat");
+  ASSERT_EQ(0, Setupdat({"build", source, "-o", dat}).code);
+  const std::vector<std::vector<std::string>> commands = {
+      {"build", source, "-o", folder.Path("out.dat")},
+      {"image", source, "-o", folder.Path("out")},
+      {"verify", dat},
+      {"simulate", dat}};
+  const struct {
+    std::vector<std::string> media;
+    ToolExit code;
+  } causes[] = {
+      {{folder.Path("none")}, ToolExit::kIo},
+      {{folder.Path("bad.iso")}, ToolExit::kDamaged},
+      {{folder.Path("media"), folder.Path("media")}, ToolExit::kUsage},
+  };
+  for (const auto& cause : causes) {
+    for (std::vector<std::string> args : commands) {
+      for (const std::string& medium : cause.media) args.insert(args.end(), {"--media", medium});
+      ToolOutcome run = Setupdat(args);
+      EXPECT_EQ(cause.code, ToolExit(run.code)) << args[0] << " " << cause.media[0] << run.err;
     }
   }
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "base/cp932.h"
 #include "tools/host.h"
@@ -157,4 +158,81 @@ std::string Shown(const std::string& cp932) {
   size_t bad;
   Cp932ToUtf8(cp932, false, &utf8, &bad);
   return utf8;
+}
+
+namespace {
+
+std::vector<uint32_t> CodePoints(const std::string& utf8) {
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+  std::vector<uint32_t> codes;
+  for (size_t i = 0; i < utf8.size();) {
+    uint32_t code;
+    size_t length = DecodeUtf8(bytes + i, utf8.size() - i, &code);
+    codes.push_back(length ? code : bytes[i]);
+    i += length ? length : 1;
+  }
+  return codes;
+}
+
+// The kana with a voiced and a semi-voiced form: each is followed by them
+// (か が, は ば ぱ); ウ takes ヴ.
+constexpr uint32_t kCombiningVoiced = 0x3099, kCombiningSemiVoiced = 0x309A;
+constexpr uint32_t kKatakanaOffset = 0x60;
+uint32_t Composed(uint32_t kana, uint32_t mark) {
+  if (mark != kCombiningVoiced && mark != kCombiningSemiVoiced) return 0;
+  uint32_t hiragana = kana >= 0x30A1 && kana <= 0x30F6 ? kana - kKatakanaOffset : kana;
+  uint32_t offset = kana - hiragana;
+  bool voiced = mark == kCombiningVoiced;
+  if ((hiragana >= 0x304B && hiragana <= 0x3062 && hiragana % 2 == 1) ||
+      (hiragana >= 0x3064 && hiragana <= 0x3068 && hiragana % 2 == 0)) {
+    return voiced ? kana + 1 : 0;
+  }
+  if (hiragana >= 0x306F && hiragana <= 0x307B && (hiragana - 0x306F) % 3 == 0) {
+    return kana + (voiced ? 1 : 2);
+  }
+  if (hiragana == 0x3046 && voiced) return offset ? 0x30F4 : 0x3094;
+  return 0;
+}
+
+std::vector<uint32_t> LookAlikeCodes(const std::string& utf8) {
+  std::vector<uint32_t> form;
+  for (uint32_t code : CodePoints(utf8)) {
+    for (const LookAlike& l : kLookAlikes) {
+      if (l.written == code) code = l.windows;
+    }
+    uint32_t composed = form.empty() ? 0 : Composed(form.back(), code);
+    if (composed) {
+      form.back() = composed;
+    } else {
+      form.push_back(code);
+    }
+  }
+  return form;
+}
+
+}  // namespace
+
+std::string LookAlikeForm(const std::string& utf8) {
+  std::string form;
+  for (uint32_t code : LookAlikeCodes(utf8)) AppendUtf8(&form, code);
+  return form;
+}
+
+std::string LookAlikeDifference(const std::string& utf8, const std::string& other,
+                                const std::string& otherName) {
+  std::vector<uint32_t> a = CodePoints(utf8), b = CodePoints(other);
+  size_t head = 0, tail = 0;
+  while (head < a.size() && head < b.size() && a[head] == b[head]) ++head;
+  while (tail < a.size() - head && tail < b.size() - head &&
+         a[a.size() - 1 - tail] == b[b.size() - 1 - tail]) {
+    ++tail;
+  }
+  auto names = [&](const std::vector<uint32_t>& codes) {
+    std::string text;
+    for (size_t i = head; i + tail < codes.size(); ++i) {
+      text += (text.empty() ? "" : " ") + CodeName(codes[i]);
+    }
+    return text.empty() ? std::string("nothing") : text;
+  };
+  return names(a) + " where " + otherName + " has " + names(b);
 }

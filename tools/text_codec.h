@@ -32,4 +32,15 @@ bool Cp932ToUtf8(const std::string& cp932, bool exact, std::string* utf8,
 // are no character.
 std::string Shown(const std::string& cp932);
 
+// `utf8` in the form a player's Windows would show it the same: each
+// look-alike of another system (the wave dash 〜 U+301C) as code page
+// 932's own (～ U+FF5E), and a kana followed by a combining voiced or
+// semi-voiced mark (カ U+30AB, U+3099, as some systems store ガ) as the one
+// character. Two names of one form look alike.
+std::string LookAlikeForm(const std::string& utf8);
+// Where two names differ, for a message: "U+301C (〜) where OTHERNAME has
+// U+FF5E (～)".
+std::string LookAlikeDifference(const std::string& utf8, const std::string& other,
+                                const std::string& otherName);
+
 #endif  // TOOLS_TEXT_CODEC_H_

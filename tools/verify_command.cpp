@@ -2,6 +2,9 @@
 //                 [--progress]: every file entry of the groups the install
 // types name is on its medium, with its size and CRC-32; a disc image
 // carries its medium's label, the first one setup.exe and this setup.dat.
+#include <algorithm>
+#include <map>
+
 #include "script/read_decimal.h"
 #include "tools/command_line.h"
 #include "tools/commands.h"
@@ -39,11 +42,9 @@ std::string Difference(const GroupItem& entry, const FileFacts& facts) {
   return difference;
 }
 
-// What a disc image shows the installer besides the entries' files: the
-// label it is found by, and on the first disc setup.exe and this setup.dat
-// at the root.
-void CheckImages(const MediaFolders& media, const ScriptEntries& script,
-                 const std::string& setupDat, Diagnostics* mismatches) {
+// The label each disc image is found by.
+void CheckLabels(const MediaFolders& media, const ScriptEntries& script,
+                 Diagnostics* mismatches) {
   for (size_t i = 0; media.Source(i); ++i) {
     const MediumSource& source = *media.Source(i);
     if (!source.IsImage()) continue;
@@ -55,7 +56,59 @@ void CheckImages(const MediaFolders& media, const ScriptEntries& script,
                    Shown(std::string(1, medium)) + " says \"" + label +
                    "\": the installer would not find this disc");
     }
-    if (i != 0) continue;
+  }
+}
+
+// Each medium's files by the form in which names look alike, listed once.
+using LookAlikes = std::map<size_t, std::map<std::string, std::string>>;
+
+// Why the installer would not find `path` of `entry`, with what the media
+// hold instead: the file on another disc, or a name on its own medium that
+// only looks the same.
+std::string Missing(const MediaFolders& media, const GroupItem& entry, const MediumPath& path,
+                    LookAlikes* lookAlikes) {
+  const MediumSource& own = *media.Source(path.first);
+  std::string text = "missing file " + own.Name(path.second);
+  GroupItem onFirst = entry;
+  onFirst.medium = media.Media()[0];
+  MediumPath underFrom = path;
+  std::string why, atRoot = Shown(entry.File());
+  std::replace(atRoot.begin(), atRoot.end(), '\\', '/');
+  media.Locate(onFirst, &underFrom, &why);
+  for (size_t i = 0; media.Source(i); ++i) {
+    for (const std::string& candidate : {underFrom.second, atRoot}) {
+      if (i == path.first || media.Source(i)->Find(candidate).kind != host::PathKind::kFile) {
+        continue;
+      }
+      return text + "; it lies on disc " + std::to_string(i + 1) + ", MEDIA" +
+             Shown(std::string(1, media.Media()[i])) + "'s: " + media.Source(i)->Name(candidate);
+    }
+  }
+  if (!lookAlikes->count(path.first)) {
+    std::map<std::string, std::string>& files = (*lookAlikes)[path.first];
+    std::vector<MediumItem> items;
+    own.List(&items, &why);
+    for (const MediumItem& item : items) {
+      if (item.kind == host::PathKind::kFile) {
+        files.emplace(DiscNameKey(LookAlikeForm(item.path)), item.path);
+      }
+    }
+  }
+  const std::map<std::string, std::string>& files = (*lookAlikes)[path.first];
+  auto alike = files.find(DiscNameKey(LookAlikeForm(path.second)));
+  if (alike == files.end()) return text;
+  return text + "; the medium holds " + own.Name(alike->second) +
+         ", which looks the same: it has " +
+         LookAlikeDifference(alike->second, path.second, "the entry");
+}
+
+// What the first disc image shows the installer besides the entries'
+// files: setup.exe and this setup.dat at the root.
+void CheckImages(const MediaFolders& media, const std::string& setupDat,
+                 Diagnostics* mismatches) {
+  for (size_t i = 0; media.Source(i); ++i) {
+    const MediumSource& source = *media.Source(i);
+    if (!source.IsImage() || i != 0) continue;
     if (source.Find(kProgramName).kind != host::PathKind::kFile) {
       AddError(mismatches, 0, "missing file " + source.Name(kProgramName));
     }
@@ -107,16 +160,21 @@ ToolExit RunVerify(const Args& args, const CommandIo& io) {
   MediaFolders media;
   if (!media.Set(contents.entries, parsed.Values("--media"), &problem)) {
     PrintError(io, "verify: " + problem);
-    return ToolExit::kUsage;
+    return ExitFor(media.Failure());
   }
 
-  // Printed after the progress bar has gone: the mismatches, then the
-  // warnings.
+  for (const std::string& fact : media.MatchLabels(contents.entries)) {
+    if (!parsed.Has("-q")) fprintf(io.err, "%s: %s\n", file.c_str(), fact.c_str());
+  }
+  // Printed after the progress bar has gone: the labels, the files, then
+  // the warnings.
   Diagnostics mismatches, warnings;
+  CheckLabels(media, contents.entries, &mismatches);
   std::vector<std::string> checked;
   auto report = [&](const std::string& text) { AddError(&mismatches, 0, text); };
   std::vector<Check> checks;
   std::vector<MediumPath> files;
+  LookAlikes lookAlikes;
   unsigned long long total = 0;
   for (const std::string& name : NamedGroups(contents.entries)) {
     const ScriptEntry* group = FindEntry(contents.entries, name);
@@ -135,7 +193,7 @@ ToolExit RunVerify(const Args& args, const CommandIo& io) {
       const MediumSource& source = *media.Source(onMedium.first);
       MediumItem found = source.Find(onMedium.second);
       if (found.kind != host::PathKind::kFile) {
-        report(check.where + "missing file " + source.Name(onMedium.second));
+        report(check.where + Missing(media, item, onMedium, &lookAlikes));
         continue;
       }
       if (!DiscFileProblem(found.bytes).empty()) {
@@ -167,7 +225,7 @@ ToolExit RunVerify(const Args& args, const CommandIo& io) {
       }
     }
   }
-  CheckImages(media, contents.entries, bytes, &mismatches);
+  CheckImages(media, bytes, &mismatches);
   const bool quiet = parsed.Has("-q");
   mismatches.insert(mismatches.end(), warnings.begin(), warnings.end());
   PrintDiagnostics(io, file, mismatches, quiet);

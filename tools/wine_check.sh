@@ -30,6 +30,7 @@ INSTFROM,ゲーム
 INSTTYPE0,A,標準,説明\n二行目
 MEDIA1,ディスク2,DISC2
 A,data=-,ソ表\a.bin,1:b.dat:data\b.dat
+TARGETDIR,C:\テスト
 EOF2
 tool() { wine "$exe" "$@" 2>>"$work/stderr.log"; }
 fail() { echo "wine_check: $*"; cat "$work/stderr.log"; exit 1; }
@@ -48,7 +49,7 @@ cmp -s "$work/setup.dat" "$work/again.dat" || fail "the dump does not build the 
 tool build "$(win source.txt)" -o - "${media[@]}" >"$work/stdout.dat" ||
   fail "build to standard output failed"
 cmp -s "$work/setup.dat" "$work/stdout.dat" || fail "-o - wrote other bytes"
-printf 'SETUPVER,12\nTITEL,x\nINSTTYPE0,A,n,d\nA,a=1\n' >"$work/typo.txt"
+printf 'SETUPVER,12\nTITEL,x\nINSTTYPE0,A,n,d\nA,a=1\nTARGETDIR,C:\\G\n' >"$work/typo.txt"
 wine "$exe" build "$(win typo.txt)" -o "$(win typo.dat)" --strict 2>"$work/typo.log"
 [ $? -eq 7 ] && [ ! -e "$work/typo.dat" ] || fail "--strict did not refuse a warning"
 grep -q 'typo.txt:2: warning: unknown key "TITEL": .*did you mean TITLE?' "$work/typo.log" ||

@@ -14,10 +14,6 @@
 
 namespace {
 
-// The type buttons, bound to install types 0 to 3.
-const int kTypeButtons[kOfferedTypes] = {IDC_TYPE0, IDC_TYPE1, IDC_TYPE2,
-                                         IDC_TYPE3};
-
 void ShowTargetAndSpace(plat::Window dialog) {
   plat::SetItemText(dialog, IDC_TARGET_DIR, InstallContext.TargetDir);
   plat::SetItemText(dialog, IDC_DISK_SPACE, DiskSpaceText);
@@ -34,13 +30,12 @@ int OnInit(plat::Window dialog) {
 
   // Buttons without a type go; the script numbers its types from 0 without
   // gaps, and types 4 to 9 are never offered.
+  const int offered = OfferedTypeCount(InstallTypeCount);
   for (int i = kOfferedTypes - 1; i >= 1; --i) {
-    if (InstallTypeCount < i + 1) plat::CloseItem(dialog, kTypeButtons[i]);
+    if (i >= offered) plat::CloseItem(dialog, kInstallTypeButtons[i]);
   }
-  for (int i = 0; i < kOfferedTypes; ++i) {
-    if (InstallTypeCount > i) {
-      plat::SetItemText(dialog, kTypeButtons[i], InstallTypeTable[i].Name);
-    }
+  for (int i = 0; i < offered; ++i) {
+    plat::SetItemText(dialog, kInstallTypeButtons[i], InstallTypeTable[i].Name);
   }
   if (DesktopShortcutState) plat::SetItemChecked(dialog, IDC_DESKTOP_SHORTCUT, 1);
   BringToForeground(dialog);
@@ -115,6 +110,9 @@ bool HoldsWhatTheSystemOwns(const char* target) {
 
 }  // namespace
 
+const int kInstallTypeButtons[kOfferedTypes] = {IDC_TYPE0, IDC_TYPE1, IDC_TYPE2,
+                                                IDC_TYPE3};
+
 const plat::DialogHandler OptionsDialogProc = {OnInit, OnCommand};
 
 void RunOptionsDialog() {
@@ -123,8 +121,8 @@ void RunOptionsDialog() {
 
 void SelectInstallType(plat::Window dialog, int buttonId) {
   for (int i = 0; i < kOfferedTypes; ++i) {
-    int checked = kTypeButtons[i] == buttonId;
-    plat::SetItemChecked(dialog, kTypeButtons[i], checked);
+    int checked = kInstallTypeButtons[i] == buttonId;
+    plat::SetItemChecked(dialog, kInstallTypeButtons[i], checked);
     if (checked) SelectedInstallType = i;
   }
   plat::SetItemText(dialog, IDC_DESCRIPTION,

@@ -2,10 +2,14 @@
 #ifndef UI_OPTIONS_DIALOG_H_
 #define UI_OPTIONS_DIALOG_H_
 
+#include "base/bounds.h"
 #include "platform/platform.h"
 
 // The dialog's logic; the system's dialog procedure forwards to it.
 extern const plat::DialogHandler OptionsDialogProc;
+
+// The type buttons, bound to install types 0 to 3.
+extern const int kInstallTypeButtons[kOfferedTypes];
 
 // Shows the dialog modally without owner. Afterwards OptionsAccepted tells
 // whether the user started the install.

@@ -77,7 +77,7 @@ ToolExit RunImage(const Args& args, const CommandIo& io) {
   PrintDiagnostics(io, source, diagnostics, quiet);
   if (HasErrors(diagnostics)) {
     PrintError(io, "nothing written to " + outdir);
-    return ToolExit::kRefused;
+    return ExitFor(result.refusal);
   }
   size_t warnings = std::count_if(diagnostics.begin(), diagnostics.end(),
                                   [](const Diagnostic& d) { return d.warning; });

@@ -18,6 +18,7 @@ ToolOutcome Setupdat(const std::vector<std::string>& args) {
   return CaptureTool([&](FILE* out, FILE* err) { return SetupdatMain(args, out, err); });
 }
 
+const std::string kTarget = "TARGETDIR,C:\\G\n";
 const std::string kScript =
     u8"SETUPVER,12\nINSTFROM,game\nMEDIA0,ディスク1,D1\nMEDIA1,ディスク2,D2\n"
     u8"INSTTYPE0,A,標準,x\nA,a.txt,1:b\\ソ表.txt\nTARGETDIR,<SELECTDIR>\n";
@@ -48,13 +49,14 @@ TEST(ImageTest, RefusesWhatADiscCannotCarryWithItsLine) {
     std::vector<std::string> options;
     std::string where, text;  // where: after the source's path; empty: the image is made
   } cases[] = {
-      {noFile + "DISC_NUMBER_ONE_IS_LONG\n", {}, 0, {}, ":5: MEDIA0: ",
+      {noFile + "DISC_NUMBER_ONE_IS_LONG\n" + kTarget, {}, 0, {}, ":5: MEDIA0: ",
        "the label \"DISC_NUMBER_ONE_IS_LONG\" has 23 characters; a disc's label holds 16"},
-      {noFile + u8"ディスク\n", {}, 0, {}, ":5: MEDIA0: ",
+      {noFile + u8"ディスク\n" + kTarget, {}, 0, {}, ":5: MEDIA0: ",
        u8"the label \"ディスク\" holds \"デ\"; a disc's label holds only A-Z, 0-9 and _"},
-      {noFile + "d2\n", {}, 0, {}, ":2: MEDIA1: ",
+      {noFile + "d2\n" + kTarget, {}, 0, {}, ":2: MEDIA1: ",
        "the label \"D2\" is MEDIA0's too: the installer would take either disc for the other"},
-      {noFile + "\n", {}, 0, {}, ":5: MEDIA0: ", "no label: the installer finds the disc by it"},
+      {noFile + "\n" + kTarget, {}, 0, {}, ":5: MEDIA0: ",
+       "no label: the installer finds the disc by it"},
       {kScript, {"game/A.txt"}, 1, {}, ":6: disc 1 (", "game/A.txt: one name with game/a.txt"},
       {kScript, {"game/a;b", "game/a_b"}, 1, {}, ": disc 1 (",
        "game/a_b: one name with game/a;b on the disc as Windows reads it"},
@@ -106,12 +108,16 @@ TEST(ImageTest, VerifyAndSimulateTakeTheImagesAndTellAWrongOne) {
   } cases[] = {
       {{one, two}, ToolExit::kOk, "2 files checked: every one is on its medium, as its entry says"},
       {{folder.Path("disc1"), two}, ToolExit::kOk, "2 files checked"},
-      {{two, one}, ToolExit::kMismatch,
-       two + ": labelled \"D2\", MEDIA0 says \"D1\": the installer would not find this disc"},
-      {{two, one}, ToolExit::kMismatch, "missing file " + two + ":game/a.txt"},
+      // Found by their labels, as the installer finds them; said first.
+      {{two, one}, ToolExit::kOk,
+       "setup.dat: disc 1 of --media (" + two + ") holds D2, MEDIA1's label: taken as disc 2\n" +
+           folder.Path("setup.dat") + ": disc 2 of --media (" + one +
+           ") holds D1, MEDIA0's label: taken as disc 1\n"},
+      {{folder.Path("other/disc1.iso"), one}, ToolExit::kMismatch,
+       one + ": labelled \"D1\", MEDIA1 says \"D2\": the installer would not find this disc\n"},
       {{folder.Path("other/disc1.iso"), two}, ToolExit::kMismatch,
        folder.Path("other/disc1.iso") + ":setup.dat: not the setup.dat verified"},
-      {{folder.Path("source.txt")}, ToolExit::kUsage,
+      {{folder.Path("source.txt")}, ToolExit::kDamaged,
        "neither a folder nor a disc image: " + folder.Path("source.txt") + ": Unrecognized"},
   };
   for (const Case& c : cases) {
@@ -126,10 +132,12 @@ TEST(ImageTest, VerifyAndSimulateTakeTheImagesAndTellAWrongOne) {
   EXPECT_EQ(ToolExit::kOk, ToolExit(dryRun.code)) << dryRun.err;
   EXPECT_NE(std::string::npos, dryRun.out.find(u8"C:\\Game\\b\\ソ表.txt  1 bytes"))
       << dryRun.out;
-  // A disc image is put in under its own label, not its MEDIA entry's.
+  // Disc images go where their labels say, the first into the drive.
   ToolOutcome swapped = Setupdat({"simulate", folder.Path("setup.dat"), "--media", two,
-                                  "--media", one});
-  EXPECT_NE(std::string::npos, swapped.out.find("(D2) from " + two)) << swapped.out;
+                                  "--media", one, "--target", "C:\\Game"});
+  EXPECT_EQ(ToolExit::kOk, ToolExit(swapped.code)) << swapped.out;
+  EXPECT_NE(std::string::npos, swapped.out.find("(D1) from " + one + "\nnote: disc 1 of"))
+      << swapped.out;
 }
 
 }  // namespace

@@ -3,18 +3,17 @@
 #include <cstring>
 #include <utility>
 
+#include "driver/post_install_actions.h"
 #include "resources/resource_ids.h"
 #include "tools/text_codec.h"
 #include "tools/typical_machine.h"
+#include "ui/options_dialog.h"
 
 namespace {
 
 // The parts of a message box style.
 constexpr unsigned kButtonBits = 0x0F;
 constexpr unsigned kIconBits = 0xF0;
-const int kTypeButtons[] = {IDC_TYPE0, IDC_TYPE1, IDC_TYPE2, IDC_TYPE3};
-// The installer's closing question, answered as the publisher asked.
-const char kLaunchQuestion[] = "インストールが終了しました。\nゲームを起動しますか？";
 
 std::string StyleOf(unsigned style) {
   unsigned buttons = style & kButtonBits, icon = style & kIconBits;
@@ -88,7 +87,7 @@ void Player::Act(sim::SimDialog& dialog) {
 
 void Player::ChooseOptions(sim::SimDialog& d) {
   optionsShown_ = true;
-  const int button = kTypeButtons[choices_.type];
+  const int button = kInstallTypeButtons[choices_.type];
   typeOffered_ = d.Has(button);
   if (!typeOffered_) {
     road_.push_back("  options dialog: no button for install type " +

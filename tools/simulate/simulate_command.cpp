@@ -6,9 +6,11 @@
 
 #include "base/bounds.h"
 #include "platform/platform.h"
+#include "script/install_types.h"
 #include "tools/command_line.h"
 #include "tools/commands.h"
 #include "tools/files.h"
+#include "tools/group_entries.h"
 #include "tools/host.h"
 #include "tools/media_folders.h"
 #include "tools/simulate/player.h"
@@ -160,14 +162,25 @@ void PrintReport(FILE* out, const SimulationResult& r, bool uninstall) {
   if (installed && uninstall) fprintf(out, "(the save-data box left unticked)\n");
 }
 
-// The type buttons the options dialog of `entries` shows: one for each
-// INSTTYPE key it finds, from type 0, at most four.
-int OfferedTypes(const ScriptEntries& entries) {
-  int count = 0;
-  for (int n = 0; n < kMaxInstallTypes; ++n) {
-    if (FindEntry(entries, "INSTTYPE" + std::to_string(n))) ++count;
+const char kScriptName[] = "setup.dat";
+
+// The setup.dat at the root of `disc`: false without one, and with
+// `problem` when it cannot be read.
+bool ReadDiscScript(const MediumSource& disc, std::string* bytes, std::string* problem) {
+  problem->clear();
+  if (disc.Find(kScriptName).kind != host::PathKind::kFile) return false;
+  bool read = false;
+  std::string why = "not found on the medium";
+  if (!disc.Read({kScriptName}, [&](const std::string&, const BlockReader& reader) {
+        char block[1 << 16];
+        long long got;
+        while ((got = reader(block, sizeof block, &why)) > 0) bytes->append(block, got);
+        read = got == 0;
+      }, problem)) {
+    return false;
   }
-  return std::min(count, kOfferedTypes);
+  if (!read) *problem = "cannot read " + disc.Name(kScriptName) + ": " + why;
+  return read;
 }
 
 std::string TypeRange(int offered) {
@@ -208,20 +221,39 @@ ToolExit RunSimulate(const Args& args, const CommandIo& io) {
     return ToolExit::kIo;
   }
   SetupDatContents contents = ReadSetupDat(options.setupDat);
-  PrintDatProblems(io, file, contents.problems);
   MediaFolders media;
   if (!media.Set(contents.entries, options.media, &problem)) {
     PrintError(io, "simulate: " + problem);
-    return ToolExit::kUsage;
+    return ExitFor(media.Failure());
   }
+  // Discs are found by their labels: images go where theirs say.
+  std::vector<std::string> notes = media.MatchLabels(contents.entries);
+  for (size_t i = 0; media.Source(i); ++i) options.media[i] = media.Source(i)->Where();
+  // The player's setup.exe reads the setup.dat beside it.
+  std::string onDisc, scriptName = file;
+  if (ReadDiscScript(*media.Source(0), &onDisc, &problem) && onDisc != options.setupDat) {
+    scriptName = media.Source(0)->Name(kScriptName);
+    notes.push_back(scriptName + " differs from " + file +
+                    ": the dry run runs the disc's, as the player's setup.exe does");
+    options.setupDat = onDisc;
+    contents = ReadSetupDat(options.setupDat);
+    if (!media.Set(contents.entries, options.media, &problem)) {
+      PrintError(io, "simulate: " + problem);
+      return ExitFor(media.Failure());
+    }
+  } else if (!problem.empty()) {
+    PrintError(io, "simulate: " + problem);
+    return ToolExit::kIo;
+  }
+  PrintDatProblems(io, scriptName, contents.problems);
   // The same words for every --type the dialog does not offer.
-  const int offered = OfferedTypes(contents.entries);
+  const int offered = OfferedTypeCount(InstallTypeCountOf(contents.entries));
   if (parsed.Has("--type")) {
     const std::string type = parsed.Values("--type")[0];
     bool digit = type.size() == 1 && type[0] >= '0' && type[0] <= '9';
     options.type = digit ? type[0] - '0' : -1;
     if (options.type < 0 || options.type >= offered) {
-      PrintError(io, "simulate: --type " + type + ": the options dialog of " + file +
+      PrintError(io, "simulate: --type " + type + ": the options dialog of " + scriptName +
                          " offers " + TypeRange(offered));
       return ToolExit::kUsage;
     }
@@ -232,6 +264,10 @@ ToolExit RunSimulate(const Args& args, const CommandIo& io) {
     PrintError(io, "simulate: " + result.problem);
     return ToolExit::kIo;
   }
+  result.notes.insert(result.notes.begin() + std::min<size_t>(1, result.notes.size()),
+                      notes.begin(), notes.end());
   PrintReport(io.out, result, options.uninstall);
+  // The road is shown all the same: what the player meets with it.
+  if (!contents.problems.empty()) return ToolExit::kDamaged;
   return result.outcome == SimulationOutcome::kInstalled ? ToolExit::kOk : ToolExit::kNotInstalled;
 }

@@ -163,6 +163,7 @@ TEST(SimulateTest, TellsThePublisherWhatThePlayerMeets) {
 TEST(SimulateTest, CommandLine) {
   Publisher p;
   const std::string dat = p.folder.Path("setup.dat"), disc1 = p.folder.Path("disc1");
+  p.folder.Write("own/setup.dat", ScriptBytes({"SETUPVER,11", "INSTTYPE0,A,n,d", "INSTTYPE2,A,n,d"}));
   const struct {
     std::vector<std::string> args;
     ToolExit code;
@@ -175,6 +176,9 @@ TEST(SimulateTest, CommandLine) {
        "--type 2: the options dialog of " + dat + " offers types 0 to 1"},
       {{"simulate", dat, "--media", disc1, "--media", disc1, "--media", disc1}, ToolExit::kUsage,
        "3 --media folders for 2 media"},
+      // The disc's own setup.dat runs; its dialog offers types by count.
+      {{"simulate", dat, "--media", p.folder.Path("own"), "--type", "2"}, ToolExit::kUsage,
+       "--type 2: the options dialog of " + p.folder.Path("own/setup.dat") + " offers types 0 to 1"},
       {{"simulate", dat, "--media", p.folder.Path("none")}, ToolExit::kIo,
        "--media " + p.folder.Path("none") + ": no such folder or disc image"},
   };

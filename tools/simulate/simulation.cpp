@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -16,8 +17,10 @@
 #include "script/install_types.h"
 #include "tests/support/dialog_templates.h"
 #include "tools/dat_readers.h"
+#include "tools/group_entries.h"
 #include "tools/media_folders.h"
 #include "tools/simulate/player.h"
+#include "tools/simulate/scratch_guard.h"
 #include "tools/text_codec.h"
 #include "tools/typical_machine.h"
 
@@ -29,6 +32,7 @@ constexpr char kSystemDrive = 'C';
 constexpr char kDiscDrive = 'E';
 const char kDiscRoot[] = "E:";
 const char kProgramPath[] = "E:\\setup.exe";
+const char kProgramName[] = "setup.exe";
 // A program and the temporary copy it hands over to; a copy that handed
 // over again would be a fault of the installer, not a road to follow.
 constexpr int kMaxRuns = 3;
@@ -52,41 +56,71 @@ const struct {
     {"HKEY_CLASSES_ROOT\\HTTP\\shell\\open\\command", "\"" + std::string(kBrowser) + "\" %1"},
 };
 
-// Copies the medium into `to` with every name in code page 932, as the
-// simulated drives keep names; a name without that form could not be on
-// the disc and is left out with a note.
-bool CopyMedium(const MediumSource& from, const std::string& to,
-                std::vector<std::string>* notes, std::string* problem) {
-  std::vector<MediumItem> items;
-  if (!from.List(&items, problem)) return false;
-  std::error_code error;
-  fs::create_directories(to, error);
-  std::map<std::string, std::string> copies;  // path on the medium -> host path
-  std::vector<std::string> files, leftOut;
-  for (const MediumItem& item : items) {
-    if (std::any_of(leftOut.begin(), leftOut.end(), [&](const std::string& folder) {
-          return item.path.compare(0, folder.size() + 1, folder + '/') == 0;
-        })) {
-      continue;
+// What the install of `type` may read on each disc: setup.exe on the
+// first; and each file of the type's groups under INSTFROM and at the
+// root of every disc, where the installer looks for it after a disc
+// change.
+std::vector<std::set<std::string>> PathsRead(const ScriptEntries& entries,
+                                             const MediaFolders& media, int type) {
+  std::vector<std::set<std::string>> paths(media.Media().size());
+  paths[0].insert(kProgramName);
+  const ScriptEntry* typeEntry = FindEntry(entries, "INSTTYPE" + std::to_string(type));
+  std::vector<std::string> groups = typeEntry ? GroupNamesOf(ValueOf(*typeEntry))
+                                              : std::vector<std::string>();
+  if (groups.size() > kMaxTypeGroups) groups.resize(kMaxTypeGroups);
+  for (const std::string& name : groups) {
+    const ScriptEntry* group = FindEntry(entries, name);
+    for (const GroupItem& item : group ? SplitGroup(ValueOf(*group)) : std::vector<GroupItem>()) {
+      if (item.text.empty() || item.IsFolder()) continue;
+      std::string atRoot = Shown(item.File());
+      std::replace(atRoot.begin(), atRoot.end(), '\\', '/');
+      GroupItem onFirst = item;
+      onFirst.medium = media.Media()[0];
+      MediumPath underFrom;
+      std::string why;
+      for (std::set<std::string>& disc : paths) {
+        disc.insert(atRoot);
+        if (media.Locate(onFirst, &underFrom, &why)) disc.insert(underFrom.second);
+      }
     }
+  }
+  return paths;
+}
+
+// Copies the files of `paths` that the medium holds into `to`, each under
+// its name in code page 932, as the simulated drives keep names; a name
+// without that form could not be on the disc and is left out with a note.
+bool CopyFromMedium(const MediumSource& from, const std::set<std::string>& paths,
+                    const std::string& to, std::vector<std::string>* notes,
+                    std::string* problem) {
+  std::map<std::string, std::string> copies;  // path on the medium -> host path
+  std::vector<std::string> files;
+  std::error_code error;
+  if (!fs::create_directories(to, error) && error) {
+    *problem = "cannot make " + to + ": " + error.message();
+    return false;
+  }
+  for (const std::string& path : paths) {
+    if (from.Find(path).kind != host::PathKind::kFile) continue;
     std::string name, part, why;
     bool named = true;
-    for (const fs::path& level : fs::u8path(item.path)) {
-      named = Utf8ToCp932(level.u8string(), &part, &why);
-      if (!named) break;
+    for (const fs::path& level : fs::u8path(path)) {
+      named = named && Utf8ToCp932(level.u8string(), &part, &why);
       name += '/' + part;
     }
     if (!named) {
-      notes->push_back("left out " + from.Name(item.path) + ": " + why);
-      leftOut.push_back(item.path);
-    } else if (item.kind == host::PathKind::kFolder) {
-      fs::create_directories(to + name, error);
-    } else {
-      copies[item.path] = to + name;
-      files.push_back(item.path);
+      notes->push_back("left out " + from.Name(path) + ": " + why);
+      continue;
     }
+    const std::string host = to + name;
+    if (!fs::create_directories(fs::path(host).parent_path(), error) && error) {
+      *problem = "cannot make the folder of " + host + ": " + error.message();
+      return false;
+    }
+    copies[path] = host;
+    files.push_back(path);
   }
-  bool copied = !error;
+  bool copied = true;
   if (!from.Read(files, [&](const std::string& path, const BlockReader& read) {
         std::ofstream out(copies[path], std::ios::binary);
         char block[1 << 16];
@@ -94,14 +128,13 @@ bool CopyMedium(const MediumSource& from, const std::string& to,
         std::string why;
         while ((got = read(block, sizeof block, &why)) > 0 && out) out.write(block, got);
         if (got >= 0 && !out) why = "cannot write " + copies[path];
-        if (got < 0 || !out) {
+        if ((got < 0 || !out) && copied) {
           *problem = "cannot copy " + from.Name(path) + ": " + why;
           copied = false;
         }
       }, problem)) {
     return false;
   }
-  if (error) *problem = "cannot copy " + from.Where() + ": " + error.message();
   return copied;
 }
 
@@ -266,16 +299,21 @@ MachineState TakeState(sim::SimMachine& machine) {
 
 SimulationResult SimulateInstall(const SimulationOptions& options) {
   SimulationResult result;
+  // Declared first, so that it still watches while the machine goes.
+  ScratchGuard guard;
   sim::SimMachine machine;
+  guard.Watch(machine.HostTemp());
   ResetProcessState();
   Furnish(machine);
   ScriptEntries entries = ReadSetupDat(options.setupDat).entries;
   MediaFolders media;
   if (!media.Set(entries, options.media, &result.problem)) return result;
   std::vector<Disc> discs = DiscsOf(entries, media, options.media);
+  const std::vector<std::set<std::string>> read = PathsRead(entries, media, options.type);
   for (size_t i = 0; i < discs.size(); ++i) {
     discs[i].hostRoot = machine.HostTemp() + "/disc" + std::to_string(i);
-    if (!CopyMedium(*media.Source(i), discs[i].hostRoot, &result.notes, &result.problem)) {
+    if (!CopyFromMedium(*media.Source(i), read[i], discs[i].hostRoot, &result.notes,
+                        &result.problem)) {
       return result;
     }
   }
