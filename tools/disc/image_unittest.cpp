@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/host_folder.h"
+#include "tests/support/setup_exe_stand_in.h"
 #include "tools/exit_codes.h"
 #include "tools/setupdat.h"
 
@@ -24,7 +25,7 @@ const std::string kScript =
 
 // disc1/setup.exe, disc1/game/a.txt, disc2/b/ソ表.txt and the source.
 void WriteRelease(const HostFolder& folder, const std::string& script) {
-  folder.Write("disc1/setup.exe", "MZ");
+  folder.Write("disc1/setup.exe", SetupExeStandIn());
   folder.Write("disc1/game/a.txt", "a");
   folder.Write(u8"disc2/b/ソ表.txt", "b");
   folder.Write("source.txt", script);
