@@ -141,8 +141,7 @@ class FolderSource : public MediumSource {
       for (auto it = range.first; it != range.second; ++it) alike.push_back(it->second);
       if (alike.empty()) return false;
       if (alike.size() > 1) {
-        *why = JoinHostPath(*host, alike[0]) + " and " + alike[1] +
-               " are one name on Windows";
+        *why = "\"" + alike[0] + "\" and \"" + alike[1] + "\" in its folder are one name on Windows";
         return false;
       }
       *host = JoinHostPath(*host, alike[0]);

@@ -86,7 +86,11 @@ void FillGroupEntries(ScriptEntries* entries, const MediaFolders& media,
         }
         continue;
       }
-      if (located) {
+      if (located && item.hasEquals && item.checksum.empty()) {
+        // Only a size to hold against the file: no need to read it.
+        const std::string difference = EntryDifference(item, found.bytes, 0);
+        if (!difference.empty()) AddError(out, group->where, where + path + ": " + difference);
+      } else if (located) {
         jobs.push_back({group, i, item.hasEquals});
         files.push_back(file);
         total += found.bytes;

@@ -40,53 +40,79 @@ std::vector<std::string> ImageArgs(const HostFolder& folder, std::vector<std::st
   return args;
 }
 
+// kScript with a group X (line 8) of `entries` beside A.
+std::string Naming(const std::string& entries) {
+  std::string script = kScript;
+  script.replace(script.find("INSTTYPE0,A,"), 12, "INSTTYPE0,A+X,");
+  return script + "X," + entries + "\n";
+}
+
 TEST(ImageTest, RefusesWhatADiscCannotCarryWithItsLine) {
-  const std::string noFile = "SETUPVER,12\nMEDIA1,e,D2\nINSTTYPE0,A,n,x\nA,a=1\nMEDIA0,d,";
+  const std::string noFile = "SETUPVER,12\nMEDIA1,e,D2\nINSTTYPE0,A,n,x\nA,game\\a.txt\nMEDIA0,d,";
+  const std::string link = "->";  // a file's bytes that make it a link to the rest
   struct Case {
     std::string script;
-    std::vector<std::string> extraFiles;  // under disc1/
-    unsigned long long extraSize;
+    std::vector<std::pair<std::string, std::string>> extraFiles;  // under disc1/, and bytes
     std::vector<std::string> options;
     std::string where, text;  // where: after the source's path; empty: the image is made
   } cases[] = {
-      {noFile + "DISC_NUMBER_ONE_IS_LONG\n", {}, 0, {}, ":5: MEDIA0: ",
+      {noFile + "DISC_NUMBER_ONE_IS_LONG\n", {}, {}, ":5: MEDIA0: ",
        "the label \"DISC_NUMBER_ONE_IS_LONG\" has 23 characters; a disc's label holds 16"},
-      {noFile + u8"ディスク\n", {}, 0, {}, ":5: MEDIA0: ",
+      {noFile + u8"ディスク\n", {}, {}, ":5: MEDIA0: ",
        u8"the label \"ディスク\" holds \"デ\"; a disc's label holds only A-Z, 0-9 and _"},
-      {noFile + "d2\n", {}, 0, {}, ":2: MEDIA1: ",
+      {noFile + "d2\n", {}, {}, ":2: MEDIA1: ",
        "the label \"D2\" is MEDIA0's too: the installer would take either disc for the other"},
-      {noFile + "\n", {}, 0, {}, ":5: MEDIA0: ", "no label: the installer finds the disc by it"},
-      {kScript, {"game/A.txt"}, 1, {}, ":6: disc 1 (", "game/A.txt: one name with game/a.txt"},
-      {kScript, {"game/a;b", "game/a_b"}, 1, {}, ": disc 1 (",
-       "game/a_b: one name with game/a;b on the disc as Windows reads it"},
-      {kScript, {"big.bin"}, 1ull << 32, {}, ": disc 1 (",
-       "big.bin: 4294967296 bytes; a disc holds files below 4 GiB"},
-      {kScript, {std::string(65, 'n')}, 1, {}, ": disc 1 (",
+      {noFile + "\n", {}, {}, ":5: MEDIA0: ", "no label: the installer finds the disc by it"},
+      {Naming("A.txt"), {{"game/A.txt", "x"}}, {}, ":8: X: entry \"A.txt\": ",
+       "game/A.txt: \"A.txt\" and \"a.txt\" in its folder are one name on Windows"},
+      {Naming("semi;1.txt:s.txt"), {{"game/semi;1.txt", "x"}}, {}, ":8: disc 1 (",
+       "game/semi;1.txt: \"semi;1.txt\": holds \";\", which the disc stores otherwise"},
+      {Naming("pipe|.txt:p.txt"), {{"game/pipe|.txt", "x"}}, {}, ":8: disc 1 (",
+       "\"pipe|.txt\": holds \"|\", which Windows does not take in a name"},
+      {Naming("star*.txt:s.txt"), {{"game/star*.txt", "x"}}, {}, ":8: disc 1 (", "holds \"*\""},
+      {Naming("con.txt:c.txt"), {{"game/con.txt", "x"}}, {}, ":8: disc 1 (",
+       "\"con.txt\": a device's name on Windows, which opens no file"},
+      {Naming("dot.:d.txt"), {{"game/dot.", "x"}}, {}, ":8: disc 1 (",
+       "\"dot.\": ends in a dot, which Windows drops from a name"},
+      {Naming(std::string(65, 'n')), {{"game/" + std::string(65, 'n'), "x"}}, {}, ":8: disc 1 (",
        " has 65 characters; a disc's names hold 64"},
-      {kScript, {"1/2/3/4/5/6/7/8"}, 1, {}, ": disc 1 (",
-       "1/2/3/4/5/6/7/8: 8 levels deep; a disc holds 7 below its root"},
-      {kScript, {}, 0, {"--capacity", "300000"}, ":3: MEDIA0: disc 1 (",
-       " needs at least 374784 bytes; the disc holds 300000"},
-      {kScript + "MEDIA2,e,D3\n", {}, 0, {}, ": ",
+      {Naming("1\\2\\3\\4\\5\\6\\7"), {{"game/1/2/3/4/5/6/7", "x"}}, {}, ":8: disc 1 (",
+       "game/1/2/3/4/5/6/7: 8 levels deep; a disc holds 7 below its root"},
+      {Naming("pw"), {{"game/pw", link + "/etc/passwd"}}, {}, ":8: X: entry \"pw\": ",
+       "game/pw: a link that leads to /etc/passwd, outside "},
+      {Naming("gone"), {{"game/gone", link + "nowhere"}}, {}, ":8: X: entry \"gone\": ",
+       "game/gone: a link to nowhere, which is not there"},
+      {kScript, {{"setup.exe", "a text\n"}}, {}, ": ", "setup.exe: not a Windows program (no PE header)"},
+      {kScript, {{"setup.exe", SetupExeStandIn("game.exe")}}, {}, ": ",
+       "another Windows program: its version block names \"game.exe\", not setup.exe"},
+      {kScript, {}, {"--capacity", "30000"}, ":3: MEDIA0: disc 1 (",
+       " needs 61440 bytes; the disc holds 30000"},
+      {kScript + "MEDIA2,e,D3\n", {}, {}, ": ",
        "a --media folder for each of the script's 3 media, not 2: a release is all its discs"},
-      {kScript, {}, 0, {"--capacity", "cd"}, "", ""},
+      // Made, with what no entry names left off.
+      {kScript, {{".DS_Store", "x"}, {".git/HEAD", "x"}, {"game/unnamed.bin", "x"}},
+       {"--capacity", "cd"}, "",
+       "left off the disc, as no entry names them: .DS_Store, .git/, game/unnamed.bin"},
   };
   for (const Case& c : cases) {
     HostFolder folder;
     WriteRelease(folder, c.script);
-    for (const std::string& file : c.extraFiles) {
-      folder.Write("disc1/" + file, "x");
-      std::filesystem::resize_file(folder.Path("disc1/" + file), c.extraSize);
+    folder.Write("out/disc3.iso", "an earlier release's");
+    for (const auto& [file, bytes] : c.extraFiles) {
+      if (bytes.compare(0, link.size(), link) != 0) {
+        folder.Write("disc1/" + file, bytes);
+      } else {
+        std::filesystem::create_symlink(bytes.substr(link.size()), folder.Path("disc1/" + file));
+      }
     }
     ToolOutcome run = Setupdat(ImageArgs(folder, c.options));
     const bool made = c.where.empty();
     EXPECT_EQ(made ? ToolExit::kOk : ToolExit::kRefused, ToolExit(run.code)) << c.text << run.err;
-    if (!made) {
-      EXPECT_NE(std::string::npos, run.err.find(folder.Path("source.txt") + c.where)) << run.err;
-      EXPECT_NE(std::string::npos, run.err.find(c.text)) << run.err;
-    }
+    EXPECT_NE(std::string::npos, run.err.find(folder.Path("source.txt") + c.where)) << run.err;
+    EXPECT_NE(std::string::npos, run.err.find(c.text)) << run.err;
     EXPECT_EQ(made, folder.Exists("out/disc1.iso")) << c.text;
     EXPECT_EQ(made, folder.Exists("out/disc2.iso")) << c.text;
+    EXPECT_EQ(!made, folder.Exists("out/disc3.iso")) << c.text;
   }
 }
 
