@@ -126,6 +126,10 @@ TEST(ImageTest, VerifyAndSimulateTakeTheImagesAndTellAWrongOne) {
                                 "--media", folder.Path("disc1"), "--media", folder.Path("disc2")});
   ASSERT_EQ(ToolExit::kOk, ToolExit(built.code));
   const std::string one = folder.Path("out/disc1.iso"), two = folder.Path("out/disc2.iso");
+  // A byte changed inside setup.exe (past its headers, where the stand-in is blank).
+  std::string flipped = folder.Read("out/disc1.iso");
+  flipped[flipped.find("MZ") + 0x1F0] ^= 1;
+  folder.Write("flipped.iso", flipped);
   struct Case {
     std::vector<std::string> media;
     ToolExit code;
@@ -138,6 +142,9 @@ TEST(ImageTest, VerifyAndSimulateTakeTheImagesAndTellAWrongOne) {
       {{two, one}, ToolExit::kMismatch, "missing file " + two + ":game/a.txt"},
       {{folder.Path("other/disc1.iso"), two}, ToolExit::kMismatch,
        folder.Path("other/disc1.iso") + ":setup.dat: not the setup.dat verified"},
+      {{folder.Path("flipped.iso"), two}, ToolExit::kMismatch,
+       folder.Path("flipped.iso") +
+           ":setup.exe: damaged: its bytes do not give the checksum its header carries"},
       {{folder.Path("source.txt")}, ToolExit::kUsage,
        "neither a folder nor a disc image: " + folder.Path("source.txt") + ": Unrecognized"},
   };
@@ -157,6 +164,31 @@ TEST(ImageTest, VerifyAndSimulateTakeTheImagesAndTellAWrongOne) {
   ToolOutcome swapped = Setupdat({"simulate", folder.Path("setup.dat"), "--media", two,
                                   "--media", one});
   EXPECT_NE(std::string::npos, swapped.out.find("(D2) from " + two)) << swapped.out;
+}
+
+// Names are found as the player's Windows finds them, by every command
+// alike: INSTFROM,GAME serves the folder game/, and two entries that name
+// one file in two cases are that file.
+TEST(ImageTest, EveryCommandFindsNamesAsWindowsDoes) {
+  HostFolder folder;
+  WriteRelease(folder, "SETUPVER,12\nINSTFROM,GAME\nMEDIA0,d1,D1\nMEDIA1,d2,D2\n"
+                       u8"INSTTYPE0,A,n,x\nA,a.txt,A.TXT:b.txt,1:B\\ソ表.TXT\nTARGETDIR,C:\\G\n");
+  const std::string one = folder.Path("out/disc1.iso"), two = folder.Path("out/disc2.iso");
+  const std::vector<std::vector<std::string>> runs = {
+      {"build", folder.Path("source.txt"), "-o", folder.Path("setup.dat"), "--media",
+       folder.Path("disc1"), "--media", folder.Path("disc2")},
+      ImageArgs(folder, {}),
+      {"verify", folder.Path("setup.dat"), "--media", folder.Path("disc1"), "--media",
+       folder.Path("disc2")},
+      {"verify", folder.Path("setup.dat"), "--media", one, "--media", two},
+      {"simulate", folder.Path("setup.dat"), "--media", one, "--media", two},
+      {"simulate", folder.Path("setup.dat"), "--media", folder.Path("disc1"), "--media",
+       folder.Path("disc2")},
+  };
+  for (const std::vector<std::string>& args : runs) {
+    ToolOutcome run = Setupdat(args);
+    EXPECT_EQ(ToolExit::kOk, ToolExit(run.code)) << args[0] << run.err << run.out;
+  }
 }
 
 }  // namespace
