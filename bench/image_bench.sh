@@ -9,6 +9,7 @@
 # 8 GiB at the most)
 set -euo pipefail
 tool=$(realpath "${1:?usage: image_bench.sh SETUPDAT}")
+stand_in=$(realpath "$(dirname "$0")/../tests/support/setup_exe_stand_in.gz.b64")
 work=$(mktemp -d "${TMPDIR:-/tmp}/image-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -31,7 +32,8 @@ for i in $(seq -w 1 1000); do
   entries+=("file$i.bin")
 done
 for _ in $(seq 1024); do cat block; done >disc2/movie.bin
-printf 'MZ' >disc1/setup.exe
+# setup.exe: the tests' stand-in for the installer's program.
+base64 -d "$stand_in" | gunzip >disc1/setup.exe
 {
   printf 'SETUPVER,12\nINSTFROM,game\nMEDIA0,bench 1,BENCH1\nMEDIA1,bench 2,BENCH2\n'
   # What a release names, so that the tool warns of nothing.

@@ -36,8 +36,7 @@ for type in 0 1; do dry_run "$type" "${media[@]}"; done
 
 # A stand-in for setup.exe: a Windows program with the installer's version
 # block and dialogs, nothing that runs (tests/support/setup_exe_stand_in.cpp).
-base64 -d <<<'H4sIAAAAAAACA/ONYiAbOABxgCsDgw8jI4r4AwYmRm5GBpoBARyCXxjoB/SKiouSGaB2wuxmYhjigImBFUgqMDA0gMI4AkijyrMypALJAqB4GpROh9IZUDoTSqPqY2RgxCEuyMLA0AFkzQBaGIMk48mQx1ACtK0ISCcy5DD4AclcsO3FQLKEoRRkGoM/UD6TIR2IIarcgKwcoHweFtV6QFYFWAwAvaI74fQCAAA=' |
-  gunzip >"$work/setup.exe"
+base64 -d "$(dirname "$0")/../tests/support/setup_exe_stand_in.gz.b64" | gunzip >"$work/setup.exe"
 "$tool" image "$sample/setup.txt" "${media[@]}" --setup-exe "$work/setup.exe" -o "$work/discs" \
     --strict -q
 disc=0
