@@ -34,21 +34,16 @@ struct Node {
   uint32_t dataExtent = 0;  // a file's
 };
 
-void Both16(std::string* out, size_t at, uint16_t v) {
-  (*out)[at] = static_cast<char>(v);
-  (*out)[at + 1] = static_cast<char>(v >> 8);
-  (*out)[at + 2] = static_cast<char>(v >> 8);
-  (*out)[at + 3] = static_cast<char>(v);
+// `v` as `width` bytes at `at`, little- or big-endian; both, one after the
+// other, as most numbers of the format are.
+void Put(std::string* out, size_t at, uint32_t v, int width, bool big) {
+  for (int i = 0; i < width; ++i) {
+    (*out)[at + i] = static_cast<char>(v >> (8 * (big ? width - 1 - i : i)));
+  }
 }
-void Le32(std::string* out, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) (*out)[at + i] = static_cast<char>(v >> (8 * i));
-}
-void Be32(std::string* out, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) (*out)[at + i] = static_cast<char>(v >> (8 * (3 - i)));
-}
-void Both32(std::string* out, size_t at, uint32_t v) {
-  Le32(out, at, v);
-  Be32(out, at + 4, v);
+void Both(std::string* out, size_t at, uint32_t v, int width) {
+  Put(out, at, v, width, false);
+  Put(out, at + width, v, width, true);
 }
 
 // A level 1 identifier: capitals, digits and '_', eight and three; a
@@ -193,15 +188,8 @@ class Layout {
         for (int big = 0; big < 2; ++big) {
           std::string entry(8 + id.size() + id.size() % 2, '\0');
           entry[0] = static_cast<char>(id.size());
-          if (big) {
-            Be32(&entry, 2, node.extent[tree]);
-            entry[6] = static_cast<char>(parent >> 8);
-            entry[7] = static_cast<char>(parent);
-          } else {
-            Le32(&entry, 2, node.extent[tree]);
-            entry[6] = static_cast<char>(parent);
-            entry[7] = static_cast<char>(parent >> 8);
-          }
+          Put(&entry, 2, node.extent[tree], 4, big);
+          Put(&entry, 6, parent, 2, big);
           entry.replace(8, id.size(), id);
           table[big] += entry;
         }
@@ -270,8 +258,8 @@ class Layout {
                             const std::string& id) {
     std::string r(RecordSize(id.size()), '\0');
     r[0] = static_cast<char>(r.size());
-    Both32(&r, 2, extent);
-    Both32(&r, 10, bytes);
+    Both(&r, 2, extent, 4);
+    Both(&r, 10, bytes, 4);
     time_t t = static_cast<time_t>(modified);
     struct tm utc = {};
     gmtime_r(&t, &utc);
@@ -279,7 +267,7 @@ class Layout {
                           utc.tm_sec};
     for (int i = 0; i < 6; ++i) r[18 + i] = static_cast<char>(fields[i]);
     r[25] = static_cast<char>(folder ? kFolderFlag : 0);
-    Both16(&r, 28, 1);
+    Both(&r, 28, 1, 2);
     r[32] = static_cast<char>(id.size());
     r.replace(kRecordHead, id.size(), id);
     return r;
@@ -298,14 +286,14 @@ class Layout {
     if (!tree) std::transform(volume.begin(), volume.end(), volume.begin(), ::toupper);
     text(8, 32, "");
     text(40, 32, volume);
-    Both32(&d, 80, sectors_);
+    Both(&d, 80, sectors_, 4);
     if (tree) d.replace(88, 3, "%/E");  // UCS-2 level 3
-    Both16(&d, 120, 1);
-    Both16(&d, 124, 1);
-    Both16(&d, 128, static_cast<uint16_t>(kSector));
-    Both32(&d, 132, static_cast<uint32_t>(tableBytes_[tree]));
-    Le32(&d, 140, tableAt_[tree][0]);
-    Be32(&d, 148, tableAt_[tree][1]);
+    Both(&d, 120, 1, 2);
+    Both(&d, 124, 1, 2);
+    Both(&d, 128, static_cast<uint16_t>(kSector), 2);
+    Both(&d, 132, static_cast<uint32_t>(tableBytes_[tree]), 4);
+    Put(&d, 140, tableAt_[tree][0], 4, false);
+    Put(&d, 148, tableAt_[tree][1], 4, true);
     const Node& root = nodes_[0];
     d.replace(156, 34, Record(root.extent[tree], root.bytes[tree], now, true, std::string(1, '\0')));
     for (size_t at : {190, 318, 446, 574}) text(at, 128, "");
