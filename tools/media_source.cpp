@@ -107,8 +107,8 @@ class FolderSource : public MediumSource {
     fs::path real = fs::canonical(at, error);
     if (error) {
       if (link) {
-        item->problem = "a link to " + fs::read_symlink(at, error).u8string() +
-                        ", which is not there";
+        item->problem =
+            "a link to " + fs::read_symlink(at, error).u8string() + ", which is not there";
       }
       return;
     }
@@ -141,7 +141,8 @@ class FolderSource : public MediumSource {
       for (auto it = range.first; it != range.second; ++it) alike.push_back(it->second);
       if (alike.empty()) return false;
       if (alike.size() > 1) {
-        *why = "\"" + alike[0] + "\" and \"" + alike[1] + "\" in its folder are one name on Windows";
+        *why =
+            "\"" + alike[0] + "\" and \"" + alike[1] + "\" in its folder are one name on Windows";
         return false;
       }
       *host = JoinHostPath(*host, alike[0]);

@@ -100,8 +100,9 @@ void FillGroupEntries(ScriptEntries* entries, const MediaFolders& media,
         AddError(out, group->where, where + path + " is a folder: write " +
                                         Shown(item.text) + "=- for a folder entry");
       } else {
-        AddError(out, group->where,
-                 where + (found.problem.empty() ? "missing file " + path : path + ": " + found.problem));
+        AddError(
+            out, group->where,
+            where + (found.problem.empty() ? "missing file " + path : path + ": " + found.problem));
       }
     }
   }
@@ -121,8 +122,9 @@ void FillGroupEntries(ScriptEntries* entries, const MediaFolders& media,
     if (job.written) {
       const std::string difference = EntryDifference(item, facts[i].bytes, facts[i].crc);
       if (!difference.empty()) {
-        AddError(out, job.group->where, Shown(KeyOf(*job.group)) + ": entry " + Quoted(item.text) +
-                                            ": " + path + ": " + difference);
+        AddError(out, job.group->where,
+                 Shown(KeyOf(*job.group)) + ": entry " + Quoted(item.text) + ": " + path + ": " +
+                     difference);
       }
       continue;
     }

@@ -29,8 +29,8 @@ class PeFile {
     uint16_t sections = 0, optionalSize = 0, flags = 0, magic = 0;
     const size_t coff = pe + 4;
     optional_ = coff + 20;
-    if (!U16(coff + 2, &sections) || !U16(coff + 16, &optionalSize) ||
-        !U16(coff + 18, &flags) || !U16(optional_, &magic)) {
+    if (!U16(coff + 2, &sections) || !U16(coff + 16, &optionalSize) || !U16(coff + 18, &flags) ||
+        !U16(optional_, &magic)) {
       return "not a Windows program (a cut PE header)";
     }
     if (!(flags & kExecutable) || (flags & kLibrary)) return "a Windows library, not a program";
@@ -94,7 +94,8 @@ class PeFile {
   }
   bool U32(size_t at, uint32_t* v) const {
     if (at + 4 > bytes_.size()) return false;
-    *v = Byte(at) | Byte(at + 1) << 8 | Byte(at + 2) << 16 | static_cast<uint32_t>(Byte(at + 3)) << 24;
+    *v = Byte(at) | Byte(at + 1) << 8 | Byte(at + 2) << 16 |
+         static_cast<uint32_t>(Byte(at + 3)) << 24;
     return true;
   }
 
@@ -129,7 +130,8 @@ std::string VersionValue(const std::string& block, const std::string& key) {
   while (at + 1 < block.size() && block[at] == 0 && block[at + 1] == 0) at += 2;
   std::string value;
   for (; at + 1 < block.size() && (block[at] || block[at + 1]); at += 2) {
-    value += block[at + 1] ? '?' : static_cast<char>(tolower(static_cast<unsigned char>(block[at])));
+    value +=
+        block[at + 1] ? '?' : static_cast<char>(tolower(static_cast<unsigned char>(block[at])));
   }
   return value;
 }
@@ -139,7 +141,8 @@ uint32_t Checksum(const std::string& bytes, size_t field) {
   for (size_t i = 0; i < bytes.size(); i += 2) {
     if (i == field || i == field + 2) continue;
     uint32_t word = static_cast<unsigned char>(bytes[i]);
-    if (i + 1 < bytes.size()) word |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
+    if (i + 1 < bytes.size())
+      word |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
     sum += word;
     sum = (sum & 0xFFFF) + (sum >> 16);
   }

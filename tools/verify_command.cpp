@@ -43,14 +43,17 @@ void CheckImages(const MediaFolders& media, const ScriptEntries& script,
     if (i != 0) continue;
     std::string program, onDisc, why, problem;
     bool handed = false, read = false;
-    source.Read({kProgramName, kScriptName}, [&](const std::string& path, const BlockReader& reader) {
-      std::string& bytes = path == kProgramName ? program : onDisc;
-      handed = handed || &bytes == &onDisc;
-      char block[1 << 16];
-      long long got;
-      while ((got = reader(block, sizeof block, &why)) > 0) bytes.append(block, got);
-      read = read || (&bytes == &onDisc && got == 0);
-    }, &problem);
+    source.Read(
+        {kProgramName, kScriptName},
+        [&](const std::string& path, const BlockReader& reader) {
+          std::string& bytes = path == kProgramName ? program : onDisc;
+          handed = handed || &bytes == &onDisc;
+          char block[1 << 16];
+          long long got;
+          while ((got = reader(block, sizeof block, &why)) > 0) bytes.append(block, got);
+          read = read || (&bytes == &onDisc && got == 0);
+        },
+        &problem);
     if (source.Find(kProgramName).kind != host::PathKind::kFile) {
       AddError(mismatches, 0, "missing file " + source.Name(kProgramName));
     } else if (!SetupExeProblem(program, true).empty()) {
@@ -123,9 +126,9 @@ ToolExit RunVerify(const Args& args, const CommandIo& io) {
       const MediumSource& source = *media.Source(onMedium.first);
       MediumItem found = source.Find(onMedium.second);
       if (found.kind != host::PathKind::kFile) {
-        report(check.where + (found.problem.empty() ? "missing file " + source.Name(onMedium.second)
-                                                    : source.Name(onMedium.second) + ": " +
-                                                          found.problem));
+        report(check.where + (found.problem.empty()
+                                  ? "missing file " + source.Name(onMedium.second)
+                                  : source.Name(onMedium.second) + ": " + found.problem));
         continue;
       }
       if (!DiscFileProblem(found.bytes).empty()) {

@@ -31,12 +31,15 @@ std::string SetupExeStandIn(const std::string& originalName) {
     }
   };
   directory(0, {{5, kSub | 32}, {16, kSub | 88}});
-  directory(32, {{101, kSub | 112}, {102, kSub | 112}, {103, kSub | 112}, {104, kSub | 112},
+  directory(32, {{101, kSub | 112},
+                 {102, kSub | 112},
+                 {103, kSub | 112},
+                 {104, kSub | 112},
                  {105, kSub | 112}});
   directory(88, {{1, kSub | 112}});
   directory(112, {{0x411, 136}});
-  const std::string block = Wide("InternalName") + Wide("setup") + Wide("OriginalFilename") +
-                            Wide(originalName);
+  const std::string block =
+      Wide("InternalName") + Wide("setup") + Wide("OriginalFilename") + Wide(originalName);
   Put(&tree, 136, kRva + 152, 4);
   Put(&tree, 140, static_cast<uint32_t>(block.size()), 4);
   tree.resize(152);
@@ -45,13 +48,13 @@ std::string SetupExeStandIn(const std::string& originalName) {
   std::string exe = "MZ";
   Put(&exe, 0x3C, 0x40, 4);
   Put(&exe, 0x40, 0x4550, 4);
-  Put(&exe, 0x44, 0x14C, 2);                  // i386
-  Put(&exe, 0x46, 1, 2);                      // one section
-  Put(&exe, 0x54, 0xE0, 2);                   // the optional header's size
-  Put(&exe, 0x56, 0x0102, 2);                 // an executable image
-  Put(&exe, 0x58, 0x10B, 2);                  // PE32
-  Put(&exe, 0x58 + 92, 16, 4);                // data directories
-  Put(&exe, 0x58 + 96 + 16, kRva, 4);         // the resources'
+  Put(&exe, 0x44, 0x14C, 2);           // i386
+  Put(&exe, 0x46, 1, 2);               // one section
+  Put(&exe, 0x54, 0xE0, 2);            // the optional header's size
+  Put(&exe, 0x56, 0x0102, 2);          // an executable image
+  Put(&exe, 0x58, 0x10B, 2);           // PE32
+  Put(&exe, 0x58 + 92, 16, 4);         // data directories
+  Put(&exe, 0x58 + 96 + 16, kRva, 4);  // the resources'
   Put(&exe, 0x58 + 96 + 20, static_cast<uint32_t>(tree.size()), 4);
   Put(&exe, 0x138 + 8, static_cast<uint32_t>(tree.size()), 4);
   Put(&exe, 0x138 + 12, kRva, 4);

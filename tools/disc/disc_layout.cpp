@@ -212,8 +212,9 @@ void WarnLeftOff(const std::vector<MediumItem>& items, const DiscFiller& filler,
   if (leftOff.size() > kLeftOffNamed) {
     names += " and " + std::to_string(leftOff.size() - kLeftOffNamed) + " more";
   }
-  AddWarning(out, 0, disc + ": left off the disc, as no entry names " +
-                         (leftOff.size() == 1 ? "it: " : "them: ") + names);
+  AddWarning(out, 0,
+             disc + ": left off the disc, as no entry names " +
+                 (leftOff.size() == 1 ? "it: " : "them: ") + names);
 }
 
 }  // namespace
@@ -322,8 +323,9 @@ std::vector<DiscPlan> PlanDiscs(const ScriptEntries& script, const MediaFolders&
     for (const auto& [path, where] : EntryFiles(script, media, index)) {
       MediumItem item = source.Find(path);
       if (item.kind != host::PathKind::kFile) {
-        AddError(out, where, disc + ": " + source.Name(path) + ": " +
-                                 (item.problem.empty() ? "missing file" : item.problem));
+        AddError(out, where,
+                 disc + ": " + source.Name(path) + ": " +
+                     (item.problem.empty() ? "missing file" : item.problem));
       } else {
         filler.Place(item, where);
       }
@@ -332,9 +334,9 @@ std::vector<DiscPlan> PlanDiscs(const ScriptEntries& script, const MediaFolders&
     CheckDiscFiles(&plan, disc, out);
     plan.sectors = ImageSectors(plan);
     if (SectorBytes(plan.sectors) > options.capacity) {
-      AddError(out, entry.where, key + ": " + disc + " needs " +
-                                     std::to_string(SectorBytes(plan.sectors)) +
-                                     " bytes; the disc holds " + std::to_string(options.capacity));
+      AddError(out, entry.where,
+               key + ": " + disc + " needs " + std::to_string(SectorBytes(plan.sectors)) +
+                   " bytes; the disc holds " + std::to_string(options.capacity));
     }
     plans.push_back(plan);
   }

@@ -19,10 +19,12 @@ constexpr size_t kLevel1Base = 8, kLevel1Extension = 3;
 constexpr uint8_t kFolderFlag = 2;
 constexpr size_t kOutputBuffer = 1 << 20;
 
-uint32_t SectorsOf(uint64_t bytes) { return static_cast<uint32_t>((bytes + kSector - 1) / kSector); }
+uint32_t SectorsOf(uint64_t bytes) {
+  return static_cast<uint32_t>((bytes + kSector - 1) / kSector);
+}
 
 struct Node {
-  std::string name;  // UTF-8, one level
+  std::string name;                // UTF-8, one level
   const DiscFile* file = nullptr;  // nullptr for a folder
   size_t parent = 0;
   std::vector<size_t> children;
@@ -62,9 +64,7 @@ std::string Level1Id(const Node& node, const std::map<std::string, int>& taken) 
   std::string base = clean(node.name.substr(0, dot), kLevel1Base);
   std::string extension =
       dot == std::string::npos ? "" : clean(node.name.substr(dot + 1), kLevel1Extension);
-  auto id = [&](const std::string& b) {
-    return node.file ? b + "." + extension + ";1" : b;
-  };
+  auto id = [&](const std::string& b) { return node.file ? b + "." + extension + ";1" : b; };
   for (int n = 1; taken.count(id(base)); ++n) {
     const std::string suffix = "~" + std::to_string(n);
     base = base.substr(0, std::min(base.size(), kLevel1Base - suffix.size())) + suffix;
@@ -76,8 +76,8 @@ std::string JolietId(const std::string& utf8) {
   std::string out;
   for (size_t i = 0; i < utf8.size();) {
     uint32_t code = '_';
-    size_t length = DecodeUtf8(reinterpret_cast<const unsigned char*>(utf8.data()) + i,
-                               utf8.size() - i, &code);
+    size_t length =
+        DecodeUtf8(reinterpret_cast<const unsigned char*>(utf8.data()) + i, utf8.size() - i, &code);
     i += length ? length : 1;
     auto unit = [&out](uint32_t u) {
       out += static_cast<char>(u >> 8);
@@ -99,25 +99,13 @@ class Layout {
  public:
   explicit Layout(const DiscPlan& plan) {
     nodes_.emplace_back();
-    std::map<std::string, size_t> folders = {{"", 0}};
     for (const DiscFile& file : plan.files) {
-      size_t parent = 0, start = 0;
-      while (true) {
-        size_t slash = file.path.find('/', start);
-        const bool last = slash == std::string::npos;
-        const std::string prefix = file.path.substr(0, last ? file.path.size() : slash);
-        if (last && !file.folder) {
-          files_.push_back(Add(parent, prefix.substr(start), &file));
-          break;
-        }
-        auto it = folders.find(prefix);
-        if (it == folders.end()) it = folders.emplace(prefix, Add(parent, prefix.substr(start), nullptr)).first;
-        parent = it->second;
-        if (last) {
-          nodes_[parent].modified = file.modified;
-          break;
-        }
-        start = slash + 1;
+      const size_t slash = file.path.rfind('/');
+      if (file.folder) {
+        nodes_[FolderAt(file.path)].modified = file.modified;
+      } else {
+        const size_t parent = slash == std::string::npos ? 0 : FolderAt(file.path.substr(0, slash));
+        files_.push_back(Add(parent, file.path.substr(slash + 1), &file));
       }
     }
     // A folder the plan does not list carries the time of its latest file.
@@ -193,19 +181,18 @@ class Layout {
           entry.replace(8, id.size(), id);
           table[big] += entry;
         }
-        std::string records = Record(node.extent[tree], node.bytes[tree], node.modified, true,
-                                     std::string(1, '\0'));
+        std::string records =
+            Record(node.extent[tree], node.bytes[tree], node.modified, true, std::string(1, '\0'));
         const Node& up = nodes_[node.parent];
         records += Record(up.extent[tree], up.bytes[tree], up.modified, true, std::string(1, '\1'));
         std::vector<size_t> children = node.children;
-        std::sort(children.begin(), children.end(), [&](size_t a, size_t b) {
-          return nodes_[a].ids[tree] < nodes_[b].ids[tree];
-        });
+        std::sort(children.begin(), children.end(),
+                  [&](size_t a, size_t b) { return nodes_[a].ids[tree] < nodes_[b].ids[tree]; });
         for (size_t child : children) {
           const Node& c = nodes_[child];
           std::string record =
-              c.file ? Record(c.dataExtent, static_cast<uint32_t>(c.file->size), c.modified,
-                              false, c.ids[tree])
+              c.file ? Record(c.dataExtent, static_cast<uint32_t>(c.file->size), c.modified, false,
+                              c.ids[tree])
                      : Record(c.extent[tree], c.bytes[tree], c.modified, true, c.ids[tree]);
           if (records.size() % kSector + record.size() > kSector) {
             records.append(kSector - records.size() % kSector, '\0');
@@ -220,7 +207,9 @@ class Layout {
       }
     }
     std::string end(kSector, '\0');
-    end.replace(0, 7, "\xFF" "CD001\x01");
+    end.replace(0, 7,
+                "\xFF"
+                "CD001\x01");
     head.replace(static_cast<size_t>(kFirstDescriptor + 2) * kSector, kSector, end);
     return head;
   }
@@ -237,6 +226,17 @@ class Layout {
     return nodes_.size() - 1;
   }
 
+  // The folder node of `path`, made with the folders above it when new.
+  size_t FolderAt(const std::string& path) {
+    auto it = folders_.find(path);
+    if (it != folders_.end()) return it->second;
+    const size_t slash = path.rfind('/');
+    const size_t parent = slash == std::string::npos ? 0 : FolderAt(path.substr(0, slash));
+    const size_t folder = Add(parent, path.substr(slash + 1), nullptr);
+    folders_[path] = folder;
+    return folder;
+  }
+
   // The folders level by level, each level by its parents' numbers and
   // then by name, as the path table lists them; numbered from 1.
   std::vector<size_t> FolderOrder(int tree) {
@@ -250,7 +250,7 @@ class Layout {
                 [&](size_t a, size_t b) { return nodes_[a].ids[tree] < nodes_[b].ids[tree]; });
       order.insert(order.end(), folders.begin(), folders.end());
     }
-    for (size_t i = 0; i < order.size(); ++i) nodes_[order[i]].number[tree] = static_cast<uint16_t>(i + 1);
+    for (size_t i = 0; i < order.size(); ++i) nodes_[order[i]].number[tree] = i + 1;
     return order;
   }
 
@@ -263,8 +263,8 @@ class Layout {
     time_t t = static_cast<time_t>(modified);
     struct tm utc = {};
     gmtime_r(&t, &utc);
-    const int fields[] = {utc.tm_year, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min,
-                          utc.tm_sec};
+    const int fields[] = {utc.tm_year, utc.tm_mon + 1, utc.tm_mday,
+                          utc.tm_hour, utc.tm_min,     utc.tm_sec};
     for (int i = 0; i < 6; ++i) r[18 + i] = static_cast<char>(fields[i]);
     r[25] = static_cast<char>(folder ? kFolderFlag : 0);
     Both(&r, 28, 1, 2);
@@ -275,7 +275,8 @@ class Layout {
 
   void Descriptor(std::string* head, int tree, const std::string& label, long long now) const {
     std::string d(kSector, '\0');
-    d.replace(0, 7, tree ? "\x02" "CD001\x01" : "\x01" "CD001\x01");
+    d[0] = static_cast<char>(tree + 1);  // primary, supplementary
+    d.replace(1, 6, "CD001\x01");
     // Identifiers padded with blanks: single bytes, or UCS-2 ones.
     auto text = [&](size_t at, size_t room, const std::string& value) {
       std::string padded = tree ? JolietId(value) : value;
@@ -295,24 +296,25 @@ class Layout {
     Put(&d, 140, tableAt_[tree][0], 4, false);
     Put(&d, 148, tableAt_[tree][1], 4, true);
     const Node& root = nodes_[0];
-    d.replace(156, 34, Record(root.extent[tree], root.bytes[tree], now, true, std::string(1, '\0')));
+    d.replace(156, 34,
+              Record(root.extent[tree], root.bytes[tree], now, true, std::string(1, '\0')));
     for (size_t at : {190, 318, 446, 574}) text(at, 128, "");
     for (size_t at : {702, 739, 776}) text(at, 37, "");
     time_t t = static_cast<time_t>(now);
     struct tm utc = {};
     gmtime_r(&t, &utc);
-    char stamp[32];
-    snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d%02d00", utc.tm_year + 1900,
-             utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
-    d.replace(813, 16, stamp);
-    d.replace(830, 16, stamp);
-    d.replace(847, 16, "0000000000000000");
-    d.replace(864, 16, "0000000000000000");
+    char stamp[64];
+    snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d%02d00", utc.tm_year + 1900, utc.tm_mon + 1,
+             utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+    // Made and modified now; no expiry, effective at once.
+    for (size_t at : {813, 830}) d.replace(at, 16, stamp);
+    for (size_t at : {847, 864}) d.replace(at, 16, std::string(16, '0'));
     d[881] = 1;
     head->replace(static_cast<size_t>(kFirstDescriptor + tree) * kSector, kSector, d);
   }
 
   std::vector<Node> nodes_;
+  std::map<std::string, size_t> folders_;  // a folder's path -> its node
   std::vector<size_t> files_;  // in the plan's order
   std::vector<size_t> order_[2];
   size_t tableBytes_[2] = {0, 0};
@@ -323,22 +325,22 @@ class Layout {
 // One file's bytes into the image, through the progress bar; false with
 // `problem` when it cannot be read whole or has another size now.
 bool PutFile(FILE* image, const DiscFile& file, FileMeasurer& progress, std::string* problem) {
-  bool written = true, handed = false;
+  bool written = false;  // whole, at the size planned
   std::string why;
   auto put = [&](const BlockReader& read) {
-    handed = true;
     FileFacts facts;
-    bool readOk = progress.Measure(
-        [&](char* buffer, size_t room, std::string* failure) -> long long {
-          long long got = read(buffer, room, failure);
-          if (got > 0 && fwrite(buffer, 1, static_cast<size_t>(got), image) != static_cast<size_t>(got)) {
-            *failure = "the image cannot be written: " + SystemReason();
-            return -1;
-          }
-          return got;
-        },
-        &facts, &why);
-    if (!readOk || facts.bytes != file.size) written = false;
+    written = progress.Measure(
+                  [&](char* buffer, size_t room, std::string* failure) -> long long {
+                    long long got = read(buffer, room, failure);
+                    if (got > 0 && fwrite(buffer, 1, static_cast<size_t>(got), image) !=
+                                       static_cast<size_t>(got)) {
+                      *failure = "the image cannot be written: " + SystemReason();
+                      return -1;
+                    }
+                    return got;
+                  },
+                  &facts, &why) &&
+              facts.bytes == file.size;
   };
   if (!file.source) {
     size_t at = 0;
@@ -348,24 +350,23 @@ bool PutFile(FILE* image, const DiscFile& file, FileMeasurer& progress, std::str
       at += n;
       return static_cast<long long>(n);
     });
-  } else if (!file.source->Read({file.path}, [&](const std::string&, const BlockReader& read) {
-               put(read);
-             }, problem)) {
+  } else if (!file.source->Read(
+                 {file.path}, [&](const std::string&, const BlockReader& read) { put(read); },
+                 problem)) {
     return false;
   }
-  if (!written || !handed) {
+  static const std::string zeros(kSector, '\0');
+  const size_t pad = (kSector - file.size % kSector) % kSector;
+  if (written && fwrite(zeros.data(), 1, pad, image) != pad) {
+    why = "the image cannot be written: " + SystemReason();
+    written = false;
+  }
+  if (!written) {
     *problem = (file.source ? file.source->Name(file.path) : file.path) +
                (why.empty() ? ": cannot be read whole, or changed while it was put on the disc"
                             : ": " + why);
-    return false;
   }
-  const size_t pad = (kSector - file.size % kSector) % kSector;
-  static const std::string zeros(kSector, '\0');
-  if (fwrite(zeros.data(), 1, pad, image) != pad) {
-    *problem = "the image cannot be written: " + SystemReason();
-    return false;
-  }
-  return true;
+  return written;
 }
 
 }  // namespace

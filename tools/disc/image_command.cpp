@@ -37,12 +37,15 @@ bool SetupExeBytes(const ParsedArgs& parsed, const MediaFolders& media, std::str
   if (!first || first->Find(kProgramName).kind != host::PathKind::kFile) return true;
   *where = first->Name(kProgramName);
   bool read = false;
-  first->Read({kProgramName}, [&](const std::string&, const BlockReader& reader) {
-    char block[1 << 16];
-    long long got;
-    while ((got = reader(block, sizeof block, problem)) > 0) bytes->append(block, got);
-    read = got == 0;
-  }, problem);
+  first->Read(
+      {kProgramName},
+      [&](const std::string&, const BlockReader& reader) {
+        char block[1 << 16];
+        long long got;
+        while ((got = reader(block, sizeof block, problem)) > 0) bytes->append(block, got);
+        read = got == 0;
+      },
+      problem);
   return read;
 }
 
@@ -64,11 +67,14 @@ std::string ReadBack(const std::vector<std::string>& images, const std::vector<D
       }
       if (file.source) continue;
       std::string again, why;
-      disc.Read({file.path}, [&](const std::string&, const BlockReader& reader) {
-        char block[1 << 16];
-        long long got;
-        while ((got = reader(block, sizeof block, &why)) > 0) again.append(block, got);
-      }, &problem);
+      disc.Read(
+          {file.path},
+          [&](const std::string&, const BlockReader& reader) {
+            char block[1 << 16];
+            long long got;
+            while ((got = reader(block, sizeof block, &why)) > 0) again.append(block, got);
+          },
+          &problem);
       if (again != file.bytes) return disc.Name(file.path) + ": other bytes than written";
     }
   }
@@ -210,8 +216,8 @@ ToolExit RunImage(const Args& args, const CommandIo& io) {
     return ToolExit::kIo;
   }
   for (size_t i = 0; i < plans.size(); ++i) {
-    std::filesystem::rename(std::filesystem::u8path(partial[i]),
-                            std::filesystem::u8path(images[i]), error);
+    std::filesystem::rename(std::filesystem::u8path(partial[i]), std::filesystem::u8path(images[i]),
+                            error);
     if (error) {
       PrintError(io, "image: cannot name " + images[i] + ": " + error.message());
       return ToolExit::kIo;
