@@ -102,7 +102,8 @@ std::string ReadBack(const std::vector<std::string>& images, const std::vector<D
   return "";
 }
 
-// The images an earlier run left beyond this release's discs.
+// The images an earlier run left beyond this release's discs, and the
+// partial ones of a run that was interrupted.
 std::vector<std::string> StaleImages(const std::string& outdir, size_t discs) {
   std::vector<std::string> stale;
   std::error_code error;
@@ -110,9 +111,9 @@ std::vector<std::string> StaleImages(const std::string& outdir, size_t discs) {
        !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
     const std::string name = it->path().filename().u8string();
     unsigned number = 0;
-    char tail = 0;
-    if (sscanf(name.c_str(), "disc%u.is%c", &number, &tail) == 2 && tail == 'o' &&
-        name == "disc" + std::to_string(number) + ".iso" && number > discs) {
+    if (sscanf(name.c_str(), "disc%u", &number) != 1) continue;
+    const std::string image = "disc" + std::to_string(number) + ".iso";
+    if ((name == image && number > discs) || name == image + kPartial) {
       stale.push_back(JoinHostPath(outdir, name));
     }
   }
@@ -230,7 +231,7 @@ ToolExit RunImage(const Args& args, const CommandIo& io) {
                       std::to_string(SectorBytes(plans[i].sectors)) + " bytes");
   }
   for (const std::string& stale : StaleImages(outdir, plans.size())) {
-    if (host::RemoveFile(stale)) summary.push_back(stale + ": removed, an earlier release's");
+    if (host::RemoveFile(stale)) summary.push_back(stale + ": removed, an earlier run's");
   }
   if (!quiet) {
     for (const std::string& line : summary) fprintf(io.out, "%s\n", line.c_str());
