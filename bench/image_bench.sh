@@ -2,9 +2,9 @@
 # Disc images of 2 GiB of media against copying them: two media (1000 files
 # of 1 MiB; one file of 1 GiB), copied with cp -r as the reference, then
 # setupdat image (which builds setup.dat from the files first, reading
-# them, then writes both images), setupdat verify of the images and of the
-# folders. Prints "name: value" lines: seconds, and each time against the
-# copy's. Nothing fails on a figure.
+# them, then writes both images and reads them back), setupdat verify of
+# the images and of the folders. Prints "name: value" lines: seconds, and
+# each time against the copy's. Nothing fails on a figure.
 # Usage: image_bench.sh SETUPDAT   (files go to TMPDIR, default /tmp; about
 # 8 GiB at the most)
 set -euo pipefail
