@@ -186,19 +186,21 @@ class DiscFiller {
 // so no player gets it (a folder none of whose files is named, once).
 void WarnLeftOff(const std::vector<MediumItem>& items, const DiscFiller& filler,
                  const std::string& disc, Diagnostics* out) {
-  std::vector<std::string> leftOff;
-  std::string folder;  // the last folder left off whole
+  std::vector<std::string> leftOff;  // a folder left off whole ends in '/'
+  auto inside = [](const std::string& path, const std::string& folder) {
+    return folder.back() == '/' && path.compare(0, folder.size(), folder) == 0;
+  };
   for (const MediumItem& item : items) {
-    if (!folder.empty() && item.path.compare(0, folder.size(), folder) == 0) continue;
-    folder.clear();
+    if (std::any_of(leftOff.begin(), leftOff.end(),
+                    [&](const std::string& folder) { return inside(item.path, folder); })) {
+      continue;
+    }
     if (item.kind == host::PathKind::kFolder) {
-      const std::string inside = item.path + "/";
-      bool used = std::any_of(items.begin(), items.end(), [&](const MediumItem& other) {
-        return other.path.compare(0, inside.size(), inside) == 0 && filler.Has(other.path);
-      });
-      if (!used) {
-        folder = inside;
-        leftOff.push_back(inside);
+      const std::string folder = item.path + "/";
+      if (std::none_of(items.begin(), items.end(), [&](const MediumItem& other) {
+            return inside(other.path, folder) && filler.Has(other.path);
+          })) {
+        leftOff.push_back(folder);
       }
     } else if (!filler.Has(item.path)) {
       leftOff.push_back(item.path + (item.problem.empty() ? "" : " (" + item.problem + ")"));

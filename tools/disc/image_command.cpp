@@ -81,7 +81,9 @@ std::string ReadBack(const std::vector<std::string>& images, const std::vector<D
   std::vector<MediumPath> files;
   std::vector<GroupItem> items;
   for (const std::string& name : NamedGroups(script)) {
-    for (const GroupItem& item : SplitGroup(ValueOf(*FindEntry(script, name)))) {
+    const ScriptEntry* group = FindEntry(script, name);
+    if (!group) continue;
+    for (const GroupItem& item : SplitGroup(ValueOf(*group))) {
       MediumPath file;
       if (item.IsFolder() || item.source.empty() || !discs.Locate(item, &file, &problem)) continue;
       files.push_back(file);
@@ -94,8 +96,7 @@ std::string ReadBack(const std::vector<std::string>& images, const std::vector<D
   for (size_t i = 0; i < files.size(); ++i) {
     const std::string path = discs.Source(files[i].first)->Name(files[i].second);
     if (!unread[i].empty()) return path + ": " + unread[i];
-    if (SizeField(facts[i].bytes) != items[i].size ||
-        (items[i].hasChecksum && ChecksumField(facts[i].crc) != items[i].checksum)) {
+    if (!EntryDifference(items[i], facts[i].bytes, facts[i].crc).empty()) {
       return path + ": not the file its entry names";
     }
   }
