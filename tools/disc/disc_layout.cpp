@@ -29,9 +29,6 @@ constexpr size_t kLeftOffNamed = 10;
 const char kScriptName[] = "setup.dat";
 const char kProgramName[] = "setup.exe";
 
-unsigned long long Sectors(unsigned long long bytes) {
-  return (bytes + kSectorSize - 1) / kSectorSize;
-}
 
 std::string Quoted(const std::string& utf8) { return "\"" + utf8 + "\""; }
 
