@@ -29,7 +29,6 @@ constexpr size_t kLeftOffNamed = 10;
 const char kScriptName[] = "setup.dat";
 const char kProgramName[] = "setup.exe";
 
-
 std::string Quoted(const std::string& utf8) { return "\"" + utf8 + "\""; }
 
 // "" when the label can be a disc's, else why not.
