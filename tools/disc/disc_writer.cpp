@@ -66,7 +66,7 @@ std::string Level1Id(const Node& node, const std::map<std::string, int>& taken) 
       dot == std::string::npos ? "" : clean(node.name.substr(dot + 1), kLevel1Extension);
   auto id = [&](const std::string& b) { return node.file ? b + "." + extension + ";1" : b; };
   for (int n = 1; taken.count(id(base)); ++n) {
-    const std::string suffix = "~" + std::to_string(n);
+    const std::string suffix = "_" + std::to_string(n);
     base = base.substr(0, std::min(base.size(), kLevel1Base - suffix.size())) + suffix;
   }
   return id(base);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/host_folder.h"
+#include "tools/disc/disc_writer.h"
 #include "tests/support/setup_exe_stand_in.h"
 #include "tools/exit_codes.h"
 #include "tools/setupdat.h"
@@ -188,6 +189,37 @@ TEST(ImageTest, EveryCommandFindsNamesAsWindowsDoes) {
   for (const std::vector<std::string>& args : runs) {
     ToolOutcome run = Setupdat(args);
     EXPECT_EQ(ToolExit::kOk, ToolExit(run.code)) << args[0] << run.err << run.out;
+  }
+}
+
+// The names an image stores: level 1 ones of capitals, digits and '_', made
+// unique in their folder, and the Joliet ones as written, which the reader
+// gives back with the label.
+TEST(ImageTest, StoresBothTreesOfNames) {
+  HostFolder folder;
+  DiscPlan plan;
+  plan.label = "Lbl";
+  for (const char* path : {"movie/opening_1.bin", "movie/opening_2.bin", u8"ボイス/ソラ.dat", "readme"}) {
+    DiscFile file;
+    file.path = path;
+    file.bytes = path;
+    file.size = file.bytes.size();
+    plan.files.push_back(file);
+  }
+  FileMeasurer progress(nullptr, 0);
+  std::string problem;
+  ASSERT_TRUE(WriteDiscImage(plan, folder.Path("d.iso"), progress, &problem)) << problem;
+  const std::string bytes = folder.Read("d.iso");
+  EXPECT_EQ(ImageSectors(plan) * 2048, bytes.size());
+  for (const char* id : {"OPENING_.BIN;1", "OPENIN_1.BIN;1", "MOVIE", "________", "______.DAT;1",
+                         "README.;1", "LBL      "}) {
+    EXPECT_NE(std::string::npos, bytes.find(id)) << id;
+  }
+  std::unique_ptr<MediumSource> image = OpenDiscImage(folder.Path("d.iso"), &problem);
+  ASSERT_TRUE(image) << problem;
+  EXPECT_EQ("Lbl", image->Label());
+  for (const DiscFile& file : plan.files) {
+    EXPECT_EQ(file.size, image->Find(file.path).bytes) << file.path;
   }
 }
 
