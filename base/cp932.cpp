@@ -98,3 +98,30 @@ bool StartsWithNoCase(const char* text, const char* prefix) {
 bool EqualsNoCase(const char* a, const char* b) {
   return CompareFolded(a, b, false) == 0;
 }
+
+void FoldNameCase(char* name) {
+  // Lower-case double-byte letters: lead byte, first and last second byte,
+  // and how far below them their capitals lie.
+  static const struct {
+    unsigned char lead, first, last, offset;
+  } kLower[] = {
+      {0x82, 0x81, 0x9A, 0x21},  // full-width a to z
+      {0x83, 0xBF, 0xD6, 0x20},  // Greek
+      {0x84, 0x70, 0x7E, 0x30},  // Cyrillic, before the gap at 0x7F
+      {0x84, 0x80, 0x91, 0x31},
+  };
+  for (char* p = name; *p; p = NextChar(p)) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c >= 'a' && c <= 'z') {
+      *p = static_cast<char>(c - 'a' + 'A');
+      continue;
+    }
+    if (CharLength(p) != 2) continue;
+    unsigned char second = static_cast<unsigned char>(p[1]);
+    for (const auto& range : kLower) {
+      if (c == range.lead && second >= range.first && second <= range.last) {
+        p[1] = static_cast<char>(second - range.offset);
+      }
+    }
+  }
+}

@@ -52,13 +52,20 @@ void AppendText(char* dest, size_t size, const char* source);
 // to fit between characters.
 void FormatText(char* dest, size_t size, const char* format, const char* arg);
 
-// Names compared as Windows compares them without regard to case: by
-// character, folding only the single-byte letters A to Z. A second byte in
-// the range of a letter is no letter (ア is 83 41, ヂ is 83 61), so
-// double-byte characters compare exactly. CompareNoCase orders as strcmp
-// does over the folded texts.
+// Texts compared as the installer compares them without regard to case (a
+// volume label, a key, a record): by character, folding only the
+// single-byte letters A to Z. A second byte in the range of a letter is no
+// letter (ア is 83 41, ヂ is 83 61), so double-byte characters compare
+// exactly. CompareNoCase orders as strcmp does over the folded texts.
 int CompareNoCase(const char* a, const char* b);
 bool StartsWithNoCase(const char* text, const char* prefix);
 bool EqualsNoCase(const char* a, const char* b);
+
+// File and folder names as Windows' file systems compare them (a disc's
+// Joliet names, NTFS): every letter of the code page without its case, the
+// full-width Latin, Greek and Cyrillic ones too. Folds `name` in place to
+// capitals; two names that fold alike are one file on Windows. The
+// publisher's tool and the simulated drives find names by this rule.
+void FoldNameCase(char* name);
 
 #endif  // BASE_CP932_H_

@@ -103,4 +103,25 @@ TEST(Cp932Test, AsciiCaseFoldingOnly) {
   EXPECT_EQ(0, CompareNoCase("表A", "表a"));
 }
 
+// Names as Windows' file systems compare them: every letter of the code
+// page to its capital, nothing else.
+TEST(Cp932Test, NamesFoldEveryLetterToItsCapital) {
+  const struct {
+    const char* name;
+    const char* folded;
+  } cases[] = {
+      {"game\\a.txt", "GAME\\A.TXT"},
+      {"ａｂｚ", "ＡＢＺ"},
+      {"αω", "ΑΩ"},
+      {"аоюяё", "АОЮЯЁ"},
+      {"ア表ヂソ", "ア表ヂソ"},  // no letters, second bytes 41, 5C, 61 included
+      {"ｹﾞｰﾑ", "ｹﾞｰﾑ"},
+  };
+  for (const auto& c : cases) {
+    std::string name = c.name;
+    FoldNameCase(&name[0]);
+    EXPECT_EQ(c.folded, name) << c.folded;
+  }
+}
+
 }  // namespace

@@ -2,13 +2,14 @@
 # Disc images of 2 GiB of media against copying them: two media (1000 files
 # of 1 MiB; one file of 1 GiB), copied with cp -r as the reference, then
 # setupdat image (which builds setup.dat from the files first, reading
-# them, then writes both images), setupdat verify of the images and of the
-# folders. Prints "name: value" lines: seconds, and each time against the
-# copy's. Nothing fails on a figure.
+# them, then writes both images and reads them back), setupdat verify of
+# the images and of the folders. Prints "name: value" lines: seconds, and
+# each time against the copy's. Nothing fails on a figure.
 # Usage: image_bench.sh SETUPDAT   (files go to TMPDIR, default /tmp; about
 # 8 GiB at the most)
 set -euo pipefail
 tool=$(realpath "${1:?usage: image_bench.sh SETUPDAT}")
+stand_in=$(realpath "$(dirname "$0")/../tests/support/setup_exe_stand_in.gz.b64")
 work=$(mktemp -d "${TMPDIR:-/tmp}/image-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -31,7 +32,8 @@ for i in $(seq -w 1 1000); do
   entries+=("file$i.bin")
 done
 for _ in $(seq 1024); do cat block; done >disc2/movie.bin
-printf 'MZ' >disc1/setup.exe
+# setup.exe: the tests' stand-in for the installer's program.
+base64 -d "$stand_in" | gunzip >disc1/setup.exe
 {
   printf 'SETUPVER,12\nINSTFROM,game\nMEDIA0,bench 1,BENCH1\nMEDIA1,bench 2,BENCH2\n'
   # What a release names, so that the tool warns of nothing.

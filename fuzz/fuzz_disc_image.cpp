@@ -1,5 +1,5 @@
-// Disc images through setupdat's writer and reader (libarchive, and the
-// volume descriptors read for the label), hostile ones included.
+// Disc images through setupdat's writer and its reader (libarchive, and
+// the volume descriptors read for the label), hostile ones included.
 //
 // Input: NUL-separated fields: the label; the damage, blank-separated
 // OFFSET:BYTE pairs (decimal) written over the image once it is made; then
@@ -66,8 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     file.size = file.bytes.size();
     plan.files.push_back(file);
   }
-  // What image refuses never reaches the writer (libarchive 3.6 overflows a
-  // buffer making two short Joliet names unique).
+  // What image refuses never reaches the writer.
   Diagnostics refused;
   CheckDiscFiles(&plan, "disc", &refused);
   if (HasErrors(refused)) return 0;

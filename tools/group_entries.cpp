@@ -5,6 +5,7 @@
 
 #include "base/install_state.h"
 #include "script/install_types.h"
+#include "script/read_decimal.h"
 #include "tools/text_codec.h"
 
 namespace {
@@ -150,4 +151,18 @@ std::string ChecksumField(uint32_t crc) {
   char text[kChecksumDigitsMax + 1];
   snprintf(text, sizeof text, "%X", static_cast<unsigned>(crc));
   return text;
+}
+
+std::string EntryDifference(const GroupItem& entry, unsigned long long bytes, uint32_t crc) {
+  std::string difference;
+  const std::string size = SizeField(bytes);
+  if (!entry.size.empty() && ReadDecimal(entry.size.c_str()) != ReadDecimal(size.c_str())) {
+    difference = "the file has " + size + " KiB, the entry says " + entry.size;
+  }
+  const std::string checksum = ChecksumField(crc);
+  if (!entry.checksum.empty() && entry.checksum != checksum) {
+    if (!difference.empty()) difference += "; ";
+    difference += "its CRC-32 is " + checksum + ", the entry says " + Shown(entry.checksum);
+  }
+  return difference;
 }

@@ -59,4 +59,8 @@ std::string GroupEntryProblem(const GroupItem& entry,
 std::string SizeField(unsigned long long bytes);
 std::string ChecksumField(uint32_t crc);
 
+// What differs between a file of `bytes` with CRC-32 `crc` and the size and
+// checksum its entry writes (each only where written); empty when nothing.
+std::string EntryDifference(const GroupItem& entry, unsigned long long bytes, uint32_t crc);
+
 #endif  // TOOLS_GROUP_ENTRIES_H_

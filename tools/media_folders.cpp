@@ -113,12 +113,15 @@ void MediaFolders::Measure(const std::vector<MediumPath>& files, FileMeasurer& m
   why->assign(files.size(), std::string());
   std::vector<bool> handed(files.size(), false);
   for (size_t medium = 0; medium < sources_.size(); ++medium) {
-    std::multimap<std::string, size_t> wanted;  // one file may serve two entries
+    // One file may serve two entries, also under two names Windows takes
+    // for one.
+    std::multimap<std::string, size_t> wanted;
     std::vector<std::string> paths;
     for (size_t i = 0; i < files.size(); ++i) {
       if (files[i].first != medium) continue;
-      if (wanted.count(files[i].second) == 0) paths.push_back(files[i].second);
-      wanted.emplace(files[i].second, i);
+      const std::string key = DiscNameKey(files[i].second);
+      if (wanted.count(key) == 0) paths.push_back(files[i].second);
+      wanted.emplace(key, i);
     }
     std::string problem;
     sources_[medium]->Read(paths, [&](const std::string& path, const BlockReader& reader) {
@@ -127,7 +130,7 @@ void MediaFolders::Measure(const std::vector<MediumPath>& files, FileMeasurer& m
       if (!measurer.Measure(reader, &measured, &failure) && failure.empty()) {
         failure = "an input or output error";
       }
-      auto range = wanted.equal_range(path);
+      auto range = wanted.equal_range(DiscNameKey(path));
       for (auto it = range.first; it != range.second; ++it) {
         (*facts)[it->second] = measured;
         (*why)[it->second] = failure;

@@ -5,8 +5,10 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
+#include "base/cp932.h"
 #include "tools/files.h"
 #include "tools/text_codec.h"
 
@@ -14,31 +16,30 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The letters Windows takes for one another on a disc: the lower-case
-// ones of code page 932 and the offset to their capitals.
-struct CaseRange {
-  uint32_t first, last, offset;
-};
-constexpr CaseRange kLowerCase[] = {
-    {'a', 'z', 0x20},        {0xFF41, 0xFF5A, 0x20},  // full-width Latin
-    {0x03B1, 0x03C1, 0x20},  {0x03C3, 0x03C9, 0x20},  // Greek
-    {0x0430, 0x044F, 0x20},  {0x0451, 0x0451, 0x50},  // Cyrillic, Ё
-};
-
 long long SecondsSince1970(fs::file_time_type time) {
   using namespace std::chrono;
   auto system = system_clock::now() + (time - fs::file_time_type::clock::now());
   return duration_cast<seconds>(system.time_since_epoch()).count();
 }
 
+bool Within(const fs::path& path, const fs::path& root) {
+  auto mismatch = std::mismatch(root.begin(), root.end(), path.begin(), path.end());
+  return mismatch.first == root.end();
+}
+
 class FolderSource : public MediumSource {
  public:
-  explicit FolderSource(const std::string& folder) : MediumSource(folder, false) {}
+  explicit FolderSource(const std::string& folder) : MediumSource(folder, false) {
+    std::error_code error;
+    root_ = fs::canonical(fs::u8path(folder), error);
+  }
 
   MediumItem Find(const std::string& path) const override {
     MediumItem item;
     item.path = path;
-    item.kind = host::KindOf(Name(path), &item.bytes);
+    std::string host;
+    if (!Resolve(path, &item.path, &host, &item.problem)) return item;
+    Describe(fs::u8path(host), &item);
     return item;
   }
 
@@ -49,11 +50,7 @@ class FolderSource : public MediumSource {
     for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
       MediumItem item;
       item.path = it->path().lexically_relative(root).generic_u8string();
-      std::error_code ignored;
-      bool folder = it->is_directory(ignored);
-      item.kind = folder ? host::PathKind::kFolder : host::PathKind::kFile;
-      if (!folder) item.bytes = it->file_size(ignored);
-      item.modified = SecondsSince1970(it->last_write_time(ignored));
+      Describe(it->path(), &item);
       items->push_back(item);
     }
     if (error) {
@@ -70,12 +67,17 @@ class FolderSource : public MediumSource {
             const std::function<void(const std::string&, const BlockReader&)>& take,
             std::string*) const override {
     for (const std::string& path : paths) {
-      errno = 0;
-      FILE* file = host::OpenFile(Name(path), "rb");
-      const std::string unopened = file ? "" : SystemReason();
+      MediumItem item = Find(path);
+      std::string host, unopened = item.problem, actual;
+      FILE* file = nullptr;
+      if (item.kind == host::PathKind::kFile && Resolve(path, &actual, &host, &unopened)) {
+        errno = 0;
+        file = host::OpenFile(host, "rb");
+        if (!file) unopened = SystemReason();
+      }
       take(path, [file, &unopened](char* buffer, size_t room, std::string* why) -> long long {
         if (!file) {
-          *why = unopened;
+          *why = unopened.empty() ? "not found on the medium" : unopened;
           return -1;
         }
         errno = 0;
@@ -94,6 +96,77 @@ class FolderSource : public MediumSource {
   std::string Name(const std::string& path) const override {
     return JoinHostPath(Where(), path);
   }
+
+ private:
+  // What is at `at`, a link judged by where it leads: never out of the
+  // folder, never nowhere.
+  void Describe(const fs::path& at, MediumItem* item) const {
+    std::error_code error;
+    item->kind = host::PathKind::kMissing;
+    const bool link = fs::is_symlink(fs::symlink_status(at, error));
+    fs::path real = fs::canonical(at, error);
+    if (error) {
+      if (link) {
+        item->problem =
+            "a link to " + fs::read_symlink(at, error).u8string() + ", which is not there";
+      }
+      return;
+    }
+    if (!Within(real, root_)) {
+      item->problem = "a link that leads to " + real.u8string() + ", outside " + Where();
+      return;
+    }
+    fs::file_status status = fs::status(at, error);
+    if (error || !fs::exists(status)) return;
+    item->kind = fs::is_directory(status) ? host::PathKind::kFolder : host::PathKind::kFile;
+    if (item->kind == host::PathKind::kFile) item->bytes = fs::file_size(at, error);
+    item->modified = SecondsSince1970(fs::last_write_time(at, error));
+  }
+
+  // The host path of `path`, each level found as Windows finds it; false
+  // with `why` when a level is missing or two names there are one.
+  bool Resolve(const std::string& path, std::string* actual, std::string* host,
+               std::string* why) const {
+    *host = Where();
+    actual->clear();
+    size_t start = 0;
+    while (start <= path.size()) {
+      size_t end = std::min(path.find('/', start), path.size());
+      const std::string level = path.substr(start, end - start);
+      start = end + 1;
+      if (level.empty() || level == "." || level == "..") return false;
+      const auto& names = Listing(*host);
+      auto range = names.equal_range(DiscNameKey(level));
+      std::vector<std::string> alike;
+      for (auto it = range.first; it != range.second; ++it) alike.push_back(it->second);
+      if (alike.empty()) return false;
+      if (alike.size() > 1) {
+        *why =
+            "\"" + alike[0] + "\" and \"" + alike[1] + "\" in its folder are one name on Windows";
+        return false;
+      }
+      *host = JoinHostPath(*host, alike[0]);
+      *actual += (actual->empty() ? "" : "/") + alike[0];
+    }
+    return true;
+  }
+
+  // The names in a host folder by their keys, read once.
+  const std::multimap<std::string, std::string>& Listing(const std::string& folder) const {
+    auto it = listings_.find(folder);
+    if (it != listings_.end()) return it->second;
+    std::multimap<std::string, std::string>& names = listings_[folder];
+    std::error_code error;
+    for (fs::directory_iterator entry(fs::u8path(folder), error);
+         !error && entry != fs::directory_iterator(); entry.increment(error)) {
+      const std::string name = entry->path().filename().u8string();
+      names.emplace(DiscNameKey(name), name);
+    }
+    return names;
+  }
+
+  fs::path root_;
+  mutable std::map<std::string, std::multimap<std::string, std::string>> listings_;
 };
 
 }  // namespace
@@ -127,25 +200,11 @@ std::unique_ptr<MediumSource> OpenMedium(const std::string& where, std::string* 
 }
 
 std::string DiscNameKey(const std::string& path) {
-  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(path.data());
-  std::string key;
-  for (size_t i = 0; i < path.size();) {
-    uint32_t code;
-    size_t length = DecodeUtf8(bytes + i, path.size() - i, &code);
-    if (length == 0) {
-      key += path[i++];
-      continue;
-    }
-    for (const CaseRange& range : kLowerCase) {
-      if (code >= range.first && code <= range.last) {
-        code -= range.offset;
-        break;
-      }
-    }
-    AppendUtf8(&key, code);
-    i += length;
-  }
-  return key;
+  std::string cp932, why;
+  // A name outside the code page keeps its bytes: no Windows name is like it.
+  if (!Utf8ToCp932(path, &cp932, &why)) return "\x01" + path;
+  FoldNameCase(&cp932[0]);
+  return cp932;
 }
 
 std::string JoinHostPath(const std::string& folder, const std::string& relative) {

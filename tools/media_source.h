@@ -23,6 +23,10 @@ struct MediumItem {
   host::PathKind kind = host::PathKind::kMissing;
   unsigned long long bytes = 0;
   long long modified = 0;  // seconds since 1970
+  // Why a folder's entry is not taken as a file: a link that leads nowhere
+  // or out of the folder, two names Windows takes for one. Its kind is then
+  // kMissing.
+  std::string problem;
 };
 
 class MediumSource {
@@ -33,7 +37,9 @@ class MediumSource {
   bool IsImage() const { return image_; }
   // The volume label an image carries; a folder has none.
   virtual std::string Label() const { return std::string(); }
-  // What is at `path` (kMissing when nothing).
+  // What is at `path`, found as Windows finds it: by its own name, else
+  // by the one name that folds alike (DiscNameKey); the item carries the
+  // path as the medium writes it. kMissing when nothing.
   virtual MediumItem Find(const std::string& path) const = 0;
   // Everything on the medium, each folder before what it holds.
   virtual bool List(std::vector<MediumItem>* items, std::string* problem) const = 0;
@@ -67,9 +73,9 @@ std::unique_ptr<MediumSource> OpenMedium(const std::string& where, std::string* 
 // reads no images.
 std::unique_ptr<MediumSource> OpenDiscImage(const std::string& path, std::string* problem);
 
-// `path` as a disc's names are compared on the player's Windows: letters
-// without their case (those of code page 932: Latin, full-width Latin,
-// Greek, Cyrillic), so two paths of one key are one file there.
+// `path` as the player's Windows compares names (FoldNameCase of
+// base/cp932.h), so two paths of one key are one file there. Every command
+// finds and compares the names of a medium by it.
 std::string DiscNameKey(const std::string& path);
 
 // `relative` ('/' or '\' between levels) under the host folder `folder`.

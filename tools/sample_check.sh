@@ -34,7 +34,9 @@ dry_run() {  # TYPE MEDIA...
 }
 for type in 0 1; do dry_run "$type" "${media[@]}"; done
 
-printf 'a stand-in for setup.exe\n' >"$work/setup.exe"
+# A stand-in for setup.exe: a Windows program with the installer's version
+# block and dialogs, nothing that runs (tests/support/setup_exe_stand_in.cpp).
+base64 -d "$(dirname "$0")/../tests/support/setup_exe_stand_in.gz.b64" | gunzip >"$work/setup.exe"
 "$tool" image "$sample/setup.txt" "${media[@]}" --setup-exe "$work/setup.exe" -o "$work/discs" \
     --strict -q
 disc=0
@@ -47,7 +49,9 @@ for folder in media media2; do
   # Beside the folder's files the first disc holds setup.exe and setup.dat.
   diff -r -x setup.exe -x setup.dat "$sample/$folder" "$out"
 done
-cmp "$work/setup.exe" "$work/read1/setup.exe"
+# Its header's checksum (4 bytes at 152) is the one image writes.
+cmp -n 152 "$work/setup.exe" "$work/read1/setup.exe"
+cmp -i 156 "$work/setup.exe" "$work/read1/setup.exe"
 cmp "$work/setup.dat" "$work/read1/setup.dat"
 # On the disc the files lie in the order the installer reads them.
 order=$(xorriso -indev "$work/discs/disc1.iso" -find / -type f -exec report_lba -- 2>/dev/null |

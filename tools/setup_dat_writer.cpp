@@ -19,10 +19,12 @@ namespace {
 
 std::string Quoted(const std::string& cp932) { return "\"" + Shown(cp932) + "\""; }
 
-// A file whose size and checksum the tool measures for an entry.
+// A file whose size and checksum the tool measures for an entry: to fill
+// them in, or to hold them against what the entry writes.
 struct FillJob {
   ScriptEntry* group;
   size_t item;
+  bool written;
 };
 
 // Whether the line has an error already: its entry may hold stand-ins.
@@ -65,7 +67,12 @@ void FillGroupEntries(ScriptEntries* entries, const MediaFolders& media,
                    "split it into pieces that append entries join at the target: "
                    "PIECE:+DESTINATION");
       }
-      if (item.hasEquals || !GroupEntryProblem(item, *entries).empty()) continue;
+      // An entry that writes its size is held against its file where that
+      // medium has a folder.
+      if (!GroupEntryProblem(item, *entries).empty() ||
+          (item.hasEquals && (item.IsFolder() || !media.HasFolders() || !why.empty()))) {
+        continue;
+      }
       if (!media.HasFolders()) {
         if (i + 1 < items.size()) {
           AddError(out, group->where,
@@ -79,8 +86,12 @@ void FillGroupEntries(ScriptEntries* entries, const MediaFolders& media,
         }
         continue;
       }
-      if (located) {
-        jobs.push_back({group, i});
+      if (located && item.hasEquals && item.checksum.empty()) {
+        // Only a size to hold against the file: no need to read it.
+        const std::string difference = EntryDifference(item, found.bytes, 0);
+        if (!difference.empty()) AddError(out, group->where, where + path + ": " + difference);
+      } else if (located) {
+        jobs.push_back({group, i, item.hasEquals});
         files.push_back(file);
         total += found.bytes;
       } else if (!why.empty()) {
@@ -89,7 +100,9 @@ void FillGroupEntries(ScriptEntries* entries, const MediaFolders& media,
         AddError(out, group->where, where + path + " is a folder: write " +
                                         Shown(item.text) + "=- for a folder entry");
       } else {
-        AddError(out, group->where, where + "missing file " + path);
+        AddError(
+            out, group->where,
+            where + (found.problem.empty() ? "missing file " + path : path + ": " + found.problem));
       }
     }
   }
@@ -106,6 +119,15 @@ void FillGroupEntries(ScriptEntries* entries, const MediaFolders& media,
       continue;
     }
     GroupItem& item = groups[job.group][job.item];
+    if (job.written) {
+      const std::string difference = EntryDifference(item, facts[i].bytes, facts[i].crc);
+      if (!difference.empty()) {
+        AddError(out, job.group->where,
+                 Shown(KeyOf(*job.group)) + ": entry " + Quoted(item.text) + ": " + path + ": " +
+                     difference);
+      }
+      continue;
+    }
     const std::string filled =
         "=" + SizeField(facts[i].bytes) + "=" + ChecksumField(facts[i].crc);
     result->filled.push_back(Shown(KeyOf(*job.group)) + ": " + Shown(item.text) + filled +

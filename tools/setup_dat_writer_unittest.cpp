@@ -129,8 +129,10 @@ TEST_F(FillFromMediaTest, FillsSizeAndChecksumFromTheMedia) {
       {"", "game\\a.bin", "game\\a.bin=1=3610A686"},
       {"game", u8"sub\\ソ表.bin", "sub\\ソ表.bin=1=3610A686"},
       // Entries with their '=' stay as written; an appended piece is filled.
-      {"game", "save=-,a.bin:b.bin=9=ABC,a.bin:+b.bin",
-       "save=-,a.bin:b.bin=9=ABC,a.bin:+b.bin=1=3610A686"},
+      {"game", "save=-,a.bin:b.bin=1=3610A686,a.bin:+b.bin",
+       "save=-,a.bin:b.bin=1=3610A686,a.bin:+b.bin=1=3610A686"},
+      // Names found as Windows finds them.
+      {"GAME", u8"A.BIN,SUB\\ソ表.BIN", "A.BIN=1=3610A686,SUB\\ソ表.BIN=1=3610A686"},
   };
   for (const Case& c : cases) {
     std::string text = std::string("SETUPVER,12\nINSTFROM,") + c.instfrom +
@@ -189,6 +191,15 @@ TEST_F(FillFromMediaTest, RefusalsNameTheirLine) {
        "A: entry \"nothere.bin\": missing file " + folder_.Path("m0/game/nothere.bin"), false},
       {head + "INSTFROM,game\nA,dir", 1, 4, "dir is a folder: write dir=- for a folder entry",
        false},
+      // What an entry writes is held against its file.
+      {head + "INSTFROM,game\nA,a.bin=1=3610A687" + target, 1, 4,
+       "a.bin: its CRC-32 is 3610A686, the entry says 3610A687", false},
+      {head + "INSTFROM,game\nA,a.bin=2=3610A686" + target, 1, 4,
+       "a.bin: the file has 1 KiB, the entry says 2", false},
+      {head + "INSTFROM,game\nA,a.bin=2", 1, 4, "a.bin: the file has 1 KiB, the entry says 2",
+       false},
+      {head + "INSTFROM,game\nA,gone.bin=1=0", 1, 4,
+       "A: entry \"gone.bin=1=0\": missing file " + folder_.Path("m0/game/gone.bin"), false},
       {head + "MEDIA1,d,L\nA,1:b.dat", 1, 4,
        "no --media folder for medium 1 (the media in their order: 0, 1)", false},
       {head + "A,a.bin", 2, 0, "2 --media folders for 1 media (0)", false},

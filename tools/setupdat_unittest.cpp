@@ -134,6 +134,7 @@ TEST(SetupdatTest, SlipsAreWarnedWithTheirLineAndStrictRefusesThem) {
   std::string manyFolders = "B";
   for (int i = 0; i < 18001; ++i) manyFolders += ",f" + std::to_string(i) + "=-";
   HostFolder folder;
+  folder.Write("media/a", "a");
   folder.Write("media/big.bin", "");
   std::filesystem::resize_file(folder.Path("media/big.bin"), (4ull << 30) + 1);
   struct Case {

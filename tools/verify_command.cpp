@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <map>
 
-#include "script/read_decimal.h"
 #include "tools/command_line.h"
 #include "tools/commands.h"
 #include "tools/escape_checks.h"
@@ -15,6 +14,7 @@
 #include "tools/media_folders.h"
 #include "tools/media_source.h"
 #include "tools/script_warnings.h"
+#include "tools/setup_exe.h"
 #include "tools/text_codec.h"
 
 namespace {
@@ -26,21 +26,6 @@ struct Check {
 
 const char kScriptName[] = "setup.dat";
 const char kProgramName[] = "setup.exe";
-
-// What differs between the file and its entry; empty when nothing.
-std::string Difference(const GroupItem& entry, const FileFacts& facts) {
-  std::string difference;
-  const std::string size = SizeField(facts.bytes);
-  if (!entry.size.empty() && ReadDecimal(entry.size.c_str()) != ReadDecimal(size.c_str())) {
-    difference = "the file has " + size + " KiB, the entry says " + entry.size;
-  }
-  const std::string crc = ChecksumField(facts.crc);
-  if (!entry.checksum.empty() && entry.checksum != crc) {
-    if (!difference.empty()) difference += "; ";
-    difference += "its CRC-32 is " + crc + ", the entry says " + Shown(entry.checksum);
-  }
-  return difference;
-}
 
 // The label each disc image is found by.
 void CheckLabels(const MediaFolders& media, const ScriptEntries& script,
@@ -109,18 +94,24 @@ void CheckImages(const MediaFolders& media, const std::string& setupDat,
   for (size_t i = 0; media.Source(i); ++i) {
     const MediumSource& source = *media.Source(i);
     if (!source.IsImage() || i != 0) continue;
+    std::string program, onDisc, why, problem;
+    bool handed = false, read = false;
+    source.Read(
+        {kProgramName, kScriptName},
+        [&](const std::string& path, const BlockReader& reader) {
+          std::string& bytes = path == kProgramName ? program : onDisc;
+          handed = handed || &bytes == &onDisc;
+          char block[1 << 16];
+          long long got;
+          while ((got = reader(block, sizeof block, &why)) > 0) bytes.append(block, got);
+          read = read || (&bytes == &onDisc && got == 0);
+        },
+        &problem);
     if (source.Find(kProgramName).kind != host::PathKind::kFile) {
       AddError(mismatches, 0, "missing file " + source.Name(kProgramName));
+    } else if (!SetupExeProblem(program, true).empty()) {
+      AddError(mismatches, 0, source.Name(kProgramName) + ": " + SetupExeProblem(program, true));
     }
-    std::string onDisc, why, problem;
-    bool handed = false, read = false;
-    source.Read({kScriptName}, [&](const std::string&, const BlockReader& reader) {
-      handed = true;
-      char block[1 << 16];
-      long long got;
-      while ((got = reader(block, sizeof block, &why)) > 0) onDisc.append(block, got);
-      read = got == 0;
-    }, &problem);
     if (!handed) {
       AddError(mismatches, 0, "missing file " + source.Name(kScriptName));
     } else if (!read) {
@@ -193,7 +184,9 @@ ToolExit RunVerify(const Args& args, const CommandIo& io) {
       const MediumSource& source = *media.Source(onMedium.first);
       MediumItem found = source.Find(onMedium.second);
       if (found.kind != host::PathKind::kFile) {
-        report(check.where + Missing(media, item, onMedium, &lookAlikes));
+        report(check.where + (found.problem.empty()
+                                  ? Missing(media, item, onMedium, &lookAlikes)
+                                  : source.Name(onMedium.second) + ": " + found.problem));
         continue;
       }
       if (!DiscFileProblem(found.bytes).empty()) {
@@ -216,7 +209,7 @@ ToolExit RunVerify(const Args& args, const CommandIo& io) {
         report(checks[i].where + "cannot read " + path + ": " + unread[i]);
         continue;
       }
-      std::string difference = Difference(checks[i].entry, facts[i]);
+      std::string difference = EntryDifference(checks[i].entry, facts[i].bytes, facts[i].crc);
       if (!difference.empty()) {
         report(checks[i].where + path + ": " + difference);
       } else {

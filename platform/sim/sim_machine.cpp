@@ -121,6 +121,25 @@ const Drive* SimMachine::DriveOf(char letter) const {
   return it == drives_.end() ? nullptr : &it->second;
 }
 
+namespace {
+
+// The entry of host folder `folder` that is `name` on Windows, or `name`.
+std::string NameAlike(const std::string& folder, const std::string& name) {
+  std::string wanted = name;
+  FoldNameCase(&wanted[0]);
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error);
+       !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+    std::string found = it->path().filename().string();
+    std::string folded = found;
+    FoldNameCase(&folded[0]);
+    if (folded == wanted) return found;
+  }
+  return name;
+}
+
+}  // namespace
+
 std::string SimMachine::HostPath(const std::string& windowsPath) const {
   std::string path = windowsPath;
   bool absolute = path.size() >= 2 && path[1] == ':';
@@ -153,8 +172,15 @@ std::string SimMachine::HostPath(const std::string& windowsPath) const {
     }
     start = end + 1;
   }
+  // Each level as Windows finds it: by its own name, else by the name the
+  // folder holds that folds alike.
   std::string host = it->second.hostRoot;
-  for (const std::string& part : parts) host += '/' + part;
+  for (const std::string& part : parts) {
+    std::string name = part;
+    struct stat info;
+    if (lstat((host + '/' + part).c_str(), &info) != 0) name = NameAlike(host, part);
+    host += '/' + name;
+  }
   if (!rest.empty() && rest.back() == '/' && !parts.empty()) host += '/';
   if (parts.empty() && !rest.empty()) host += '/';
   return host;

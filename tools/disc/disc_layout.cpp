@@ -5,6 +5,7 @@
 #include <set>
 
 #include "base/cp932.h"
+#include "tools/disc/disc_writer.h"
 #include "tools/text_codec.h"
 
 namespace {
@@ -22,17 +23,11 @@ constexpr unsigned long long kSectorSize = 2048;
 constexpr unsigned long long kCdSectors = 360000;
 constexpr unsigned long long kDvdSectors = 2295104;
 constexpr unsigned long long kDvdDualSectors = 4171712;
-// Besides the files: system area, volume descriptors, path tables and the
-// directories of a small tree, and the 150 sectors of padding libarchive
-// ends an image with (the image made is measured again).
-constexpr unsigned long long kHeadSectors = 180;
+// The names a warning lists of what no entry names.
+constexpr size_t kLeftOffNamed = 10;
 
 const char kScriptName[] = "setup.dat";
 const char kProgramName[] = "setup.exe";
-
-unsigned long long Sectors(unsigned long long bytes) {
-  return (bytes + kSectorSize - 1) / kSectorSize;
-}
 
 std::string Quoted(const std::string& utf8) { return "\"" + utf8 + "\""; }
 
@@ -56,16 +51,33 @@ std::string LabelProblem(const std::string& label) {
   return "";
 }
 
-// The name as the Joliet tree stores it: libarchive puts '_' for what Joliet
-// forbids; and as Windows compares it.
-std::string StoredKey(const std::string& path) {
-  std::string stored = path;
-  for (char& c : stored) {
-    if (static_cast<unsigned char>(c) < 0x20 || std::string("*:;?\\").find(c) != std::string::npos) {
-      c = '_';
+// "" when Windows opens a file of this one name (one level) and the disc
+// stores it as it is: no control character, none of the characters
+// Windows or the disc's names refuse, no blank or dot at its end, no
+// device name.
+std::string WindowsNameProblem(const std::string& level) {
+  for (char c : level) {
+    if (static_cast<unsigned char>(c) < 0x20) {
+      return "holds the control character " + std::to_string(static_cast<unsigned char>(c)) +
+             ", which Windows does not take in a name";
+    }
+    if (std::string("<>:\"\\|?*;").find(c) != std::string::npos) {
+      return "holds \"" + std::string(1, c) + "\", which " +
+             (c == ';' ? "the disc stores otherwise" : "Windows does not take in a name");
     }
   }
-  return DiscNameKey(stored);
+  if (level.back() == '.' || level.back() == ' ') {
+    return "ends in a " + std::string(level.back() == '.' ? "dot" : "blank") +
+           ", which Windows drops from a name";
+  }
+  std::string device = level.substr(0, level.find('.'));
+  device.erase(device.find_last_not_of(' ') + 1);
+  std::transform(device.begin(), device.end(), device.begin(), ::toupper);
+  static const std::set<std::string> kDevices = {
+      "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",
+      "COM8", "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
+  if (kDevices.count(device)) return "a device's name on Windows, which opens no file";
+  return "";
 }
 
 // "" when every level of `item` fits a disc, else why not.
@@ -79,6 +91,7 @@ std::string NameProblem(const DiscFile& item) {
   while (start <= item.path.size()) {
     size_t end = std::min(item.path.find('/', start), item.path.size());
     const std::string level = item.path.substr(start, end - start);
+    if (level.empty()) return "a name of no characters";
     size_t units = 0;
     for (size_t i = 0; i < level.size();) {
       uint32_t code;
@@ -92,6 +105,8 @@ std::string NameProblem(const DiscFile& item) {
       return Quoted(level) + " has " + std::to_string(units) + " characters; a disc's names hold " +
              std::to_string(kJolietNameMax);
     }
+    std::string why = WindowsNameProblem(level);
+    if (!why.empty()) return Quoted(level) + ": " + why;
     start = end + 1;
   }
   return "";
@@ -138,7 +153,6 @@ class DiscFiller {
   void Place(const MediumItem& item, size_t where) {
     DiscFile file;
     file.path = item.path;
-    file.folder = item.kind == host::PathKind::kFolder;
     file.size = item.bytes;
     file.modified = item.modified;
     file.source = &source_;
@@ -146,9 +160,16 @@ class DiscFiller {
     Place(file);
   }
 
+  // Whether the medium's file at `path` is on the disc, or stands for
+  // the one given.
+  bool Has(const std::string& path) const {
+    return placed_.count(path) || passedOver_.count(DiscNameKey(path));
+  }
+
  private:
   void Place(const DiscFile& file) {
-    if (passedOver_.count(DiscNameKey(file.path)) || !placed_.insert(file.path).second) return;
+    if (Has(file.path)) return;
+    placed_.insert(file.path);
     plan_->files.push_back(file);
   }
 
@@ -156,6 +177,43 @@ class DiscFiller {
   const MediumSource& source_;
   std::set<std::string> passedOver_, placed_;
 };
+
+// Names what the folder holds beyond the disc's files: no entry names it,
+// so no player gets it (a folder none of whose files is named, once).
+void WarnLeftOff(const std::vector<MediumItem>& items, const DiscFiller& filler,
+                 const std::string& disc, Diagnostics* out) {
+  std::vector<std::string> leftOff;  // a folder left off whole ends in '/'
+  auto inside = [](const std::string& path, const std::string& folder) {
+    return folder.back() == '/' && path.compare(0, folder.size(), folder) == 0;
+  };
+  for (const MediumItem& item : items) {
+    if (std::any_of(leftOff.begin(), leftOff.end(),
+                    [&](const std::string& folder) { return inside(item.path, folder); })) {
+      continue;
+    }
+    if (item.kind == host::PathKind::kFolder) {
+      const std::string folder = item.path + "/";
+      if (std::none_of(items.begin(), items.end(), [&](const MediumItem& other) {
+            return inside(other.path, folder) && filler.Has(other.path);
+          })) {
+        leftOff.push_back(folder);
+      }
+    } else if (!filler.Has(item.path)) {
+      leftOff.push_back(item.path + (item.problem.empty() ? "" : " (" + item.problem + ")"));
+    }
+  }
+  if (leftOff.empty()) return;
+  std::string names;
+  for (size_t i = 0; i < leftOff.size() && i < kLeftOffNamed; ++i) {
+    names += (i ? ", " : "") + leftOff[i];
+  }
+  if (leftOff.size() > kLeftOffNamed) {
+    names += " and " + std::to_string(leftOff.size() - kLeftOffNamed) + " more";
+  }
+  AddWarning(out, 0,
+             disc + ": left off the disc, as no entry names " +
+                 (leftOff.size() == 1 ? "it: " : "them: ") + names);
+}
 
 }  // namespace
 
@@ -178,20 +236,32 @@ bool ParseCapacity(const std::string& text, unsigned long long* bytes) {
 unsigned long long SectorBytes(unsigned long long sectors) { return sectors * kSectorSize; }
 
 void CheckDiscFiles(DiscPlan* plan, const std::string& disc, Diagnostics* out) {
-  std::map<std::string, const DiscFile*> stored;  // the stored name's key -> file
+  // Each key of a file or folder and the path that has it: two of one key
+  // are one on Windows.
+  struct Seen {
+    std::string path;
+    const DiscFile* file;
+    bool folder;
+  };
+  std::map<std::string, Seen> keys;
   for (const DiscFile& file : plan->files) {
     size_t where = file.where;
     std::string why = NameProblem(file);
     if (why.empty() && file.size >= kFileSizeLimit) {
       why = std::to_string(file.size) + " bytes; a disc holds files below 4 GiB";
     }
-    auto other = stored.emplace(StoredKey(file.path), &file);
-    if (why.empty() && !other.second) {
-      why = "one name with " + other.first->second->path + " on the disc as Windows reads it";
-      where = std::max(where, other.first->second->where);
+    for (size_t end = 0; why.empty() && end != std::string::npos;) {
+      end = file.path.find('/', end + 1);
+      const std::string path = file.path.substr(0, end);
+      const bool folder = end != std::string::npos || file.folder;
+      auto other = keys.emplace(DiscNameKey(path), Seen{path, &file, folder});
+      const Seen& seen = other.first->second;
+      if (!other.second && (seen.path != path || !folder || !seen.folder)) {
+        why = "one name with " + seen.file->path + " on the disc as Windows reads it";
+        where = std::max(where, seen.file->where);
+      }
     }
     if (!why.empty()) AddError(out, where, disc + ": " + file.path + ": " + why);
-    plan->sectors += Sectors(file.size);
   }
 }
 
@@ -235,45 +305,36 @@ std::vector<DiscPlan> PlanDiscs(const ScriptEntries& script, const MediaFolders&
       AddError(out, 0, problem);
       continue;
     }
-    // An entry finds its file as Windows would: by its own name first.
-    std::map<std::string, const MediumItem*> byPath, byKey;
-    for (const MediumItem& item : items) {
-      byPath[item.path] = &item;
-      byKey.emplace(DiscNameKey(item.path), &item);
-    }
     DiscFiller filler(&plan, source);
     if (index == 0) {
-      auto own = byKey.find(DiscNameKey(kProgramName));
       if (options.setupExeGiven) {
         filler.PlaceGiven(kProgramName, options.setupExe, options.now);
-      } else if (own != byKey.end()) {
-        filler.Place(*own->second, 0);
       } else {
         AddError(out, 0, disc + ": no setup.exe at its root: put it there or give --setup-exe");
       }
-      if (byKey.count(DiscNameKey(kScriptName))) {
+      if (source.Find(kScriptName).kind == host::PathKind::kFile) {
         AddWarning(out, 0, disc + ": its setup.dat is replaced by the one built from the source");
       }
       filler.PlaceGiven(kScriptName, options.setupDat, options.now);
     }
+    // An entry finds its file as Windows would.
     for (const auto& [path, where] : EntryFiles(script, media, index)) {
-      auto exact = byPath.find(path);
-      auto alike = byKey.find(DiscNameKey(path));
-      const MediumItem* item = exact != byPath.end() ? exact->second
-                               : alike != byKey.end() ? alike->second
-                                                      : nullptr;
-      if (!item || item->kind != host::PathKind::kFile) {
-        AddError(out, where, disc + ": missing file " + source.Name(path));
+      MediumItem item = source.Find(path);
+      if (item.kind != host::PathKind::kFile) {
+        AddError(out, where,
+                 disc + ": " + source.Name(path) + ": " +
+                     (item.problem.empty() ? "missing file" : item.problem));
       } else {
-        filler.Place(*item, where);
+        filler.Place(item, where);
       }
     }
-    for (const MediumItem& item : items) filler.Place(item, 0);
+    WarnLeftOff(items, filler, disc, out);
     CheckDiscFiles(&plan, disc, out);
-    if (SectorBytes(plan.sectors + kHeadSectors) > options.capacity) {
-      AddError(out, entry.where, key + ": " + disc + " needs at least " +
-                                     std::to_string(SectorBytes(plan.sectors + kHeadSectors)) +
-                                     " bytes; the disc holds " + std::to_string(options.capacity));
+    plan.sectors = ImageSectors(plan);
+    if (SectorBytes(plan.sectors) > options.capacity) {
+      AddError(out, entry.where,
+               key + ": " + disc + " needs " + std::to_string(SectorBytes(plan.sectors)) +
+                   " bytes; the disc holds " + std::to_string(options.capacity));
     }
     plans.push_back(plan);
   }

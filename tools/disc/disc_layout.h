@@ -1,9 +1,10 @@
 // What goes on each disc of a release, in which order, and what a disc
 // cannot carry. One disc per medium of the script, labelled as its MEDIAx
 // entry says; the first holds setup.exe and setup.dat at its root. Each
-// disc holds its folder's files, those the installer reads first and in
-// the order it reads them (the groups as the install types name them), so
-// that a drive reads forward; then the rest.
+// disc holds the files the entries name on its medium, in the order the
+// installer reads them (the groups as the install types name them), so
+// that a drive reads forward; what else its folder holds is left off, with
+// a warning.
 #ifndef TOOLS_DISC_DISC_LAYOUT_H_
 #define TOOLS_DISC_DISC_LAYOUT_H_
 
@@ -29,14 +30,14 @@ struct DiscPlan {
   size_t where = 0;   // the MEDIA entry's line
   std::string image;  // disc1.iso, disc2.iso, ...
   std::vector<DiscFile> files;  // in the order they go onto the disc
-  unsigned long long sectors = 0;  // what the files fill at least
+  unsigned long long sectors = 0;  // the whole image's
 };
 
 struct DiscOptions {
   unsigned long long capacity = 0;  // bytes a disc holds
   std::string setupDat;  // the built file
-  std::string setupExe;  // its bytes; empty: the first folder's own
-  bool setupExeGiven = false;
+  std::string setupExe;  // its bytes: the first folder's own or the one given
+  bool setupExeGiven = false;  // false: there is none
   long long now = 0;     // the time setup.dat and setup.exe carry
 };
 
@@ -50,7 +51,8 @@ std::vector<DiscPlan> PlanDiscs(const ScriptEntries& script, const MediaFolders&
                                 const DiscOptions& options, Diagnostics* diagnostics);
 
 // Adds to `diagnostics` what of the plan's files a disc cannot carry (each
-// reported as "`disc`: path: why"), and adds up their sectors.
+// reported as "`disc`: path: why"): names Windows would not open or the
+// disc would store otherwise, two names Windows takes for one, sizes.
 void CheckDiscFiles(DiscPlan* plan, const std::string& disc, Diagnostics* diagnostics);
 
 // The bytes an image of `sectors` takes, 2048 each.

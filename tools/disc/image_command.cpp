@@ -10,17 +10,115 @@
 #include "tools/disc/disc_layout.h"
 #include "tools/disc/disc_writer.h"
 #include "tools/files.h"
+#include "tools/group_entries.h"
 #include "tools/media_folders.h"
 #include "tools/setup_dat_writer.h"
+#include "tools/setup_exe.h"
 #include "tools/text_codec.h"
 
 namespace {
 
 const char kDefaultCapacity[] = "dvd";
+const char kProgramName[] = "setup.exe";
+const char kPartial[] = ".part";  // an image being written
 
-// Removes the images written so far: a release is all its discs or none.
-void RemoveImages(const std::vector<std::string>& images) {
-  for (const std::string& image : images) host::RemoveFile(image);
+void RemoveFiles(const std::vector<std::string>& files) {
+  for (const std::string& file : files) host::RemoveFile(file);
+}
+
+// The first folder's setup.exe, or the one given; false with `problem`.
+bool SetupExeBytes(const ParsedArgs& parsed, const MediaFolders& media, std::string* bytes,
+                   std::string* where, std::string* problem) {
+  if (parsed.Has("--setup-exe")) {
+    *where = parsed.Values("--setup-exe")[0];
+    return ReadWholeFile(*where, bytes, problem);
+  }
+  const MediumSource* first = media.Source(0);
+  if (!first || first->Find(kProgramName).kind != host::PathKind::kFile) return true;
+  *where = first->Name(kProgramName);
+  bool read = false;
+  first->Read(
+      {kProgramName},
+      [&](const std::string&, const BlockReader& reader) {
+        char block[1 << 16];
+        long long got;
+        while ((got = reader(block, sizeof block, problem)) > 0) bytes->append(block, got);
+        read = got == 0;
+      },
+      problem);
+  return read;
+}
+
+// Each image written read again as verify reads a disc: its label, each
+// file where the plan put it, the bytes of setup.exe and setup.dat, and
+// every entry's file with its size and CRC-32. "" when all are right.
+std::string ReadBack(const std::vector<std::string>& images, const std::vector<DiscPlan>& plans,
+                     const ScriptEntries& script, FileMeasurer& progress) {
+  MediaFolders discs;
+  std::string problem;
+  if (!discs.Set(script, images, &problem)) return problem;
+  for (size_t i = 0; i < plans.size(); ++i) {
+    const MediumSource& disc = *discs.Source(i);
+    if (disc.Label() != plans[i].label) return disc.Where() + ": labelled \"" + disc.Label() + "\"";
+    for (const DiscFile& file : plans[i].files) {
+      MediumItem found = disc.Find(file.path);
+      if (found.kind != host::PathKind::kFile || found.bytes != file.size) {
+        return disc.Name(file.path) + ": not on the disc as written";
+      }
+      if (file.source) continue;
+      std::string again, why;
+      disc.Read(
+          {file.path},
+          [&](const std::string&, const BlockReader& reader) {
+            char block[1 << 16];
+            long long got;
+            while ((got = reader(block, sizeof block, &why)) > 0) again.append(block, got);
+          },
+          &problem);
+      if (again != file.bytes) return disc.Name(file.path) + ": other bytes than written";
+    }
+  }
+  std::vector<MediumPath> files;
+  std::vector<GroupItem> items;
+  for (const std::string& name : NamedGroups(script)) {
+    const ScriptEntry* group = FindEntry(script, name);
+    if (!group) continue;
+    for (const GroupItem& item : SplitGroup(ValueOf(*group))) {
+      MediumPath file;
+      if (item.IsFolder() || item.source.empty() || !discs.Locate(item, &file, &problem)) continue;
+      files.push_back(file);
+      items.push_back(item);
+    }
+  }
+  std::vector<FileFacts> facts;
+  std::vector<std::string> unread;
+  discs.Measure(files, progress, &facts, &unread);
+  for (size_t i = 0; i < files.size(); ++i) {
+    const std::string path = discs.Source(files[i].first)->Name(files[i].second);
+    if (!unread[i].empty()) return path + ": " + unread[i];
+    if (!EntryDifference(items[i], facts[i].bytes, facts[i].crc).empty()) {
+      return path + ": not the file its entry names";
+    }
+  }
+  return "";
+}
+
+// The images an earlier run left beyond this release's discs, and the
+// partial ones of a run that was interrupted.
+std::vector<std::string> StaleImages(const std::string& outdir, size_t discs) {
+  std::vector<std::string> stale;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(std::filesystem::u8path(outdir), error);
+       !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+    const std::string name = it->path().filename().u8string();
+    unsigned number = 0;
+    if (sscanf(name.c_str(), "disc%u", &number) != 1) continue;
+    const std::string image = "disc" + std::to_string(number) + ".iso";
+    if ((name == image && number > discs) || name == image + kPartial) {
+      stale.push_back(JoinHostPath(outdir, name));
+    }
+  }
+  return stale;
 }
 
 }  // namespace
@@ -52,11 +150,6 @@ ToolExit RunImage(const Args& args, const CommandIo& io) {
   const std::string outdir = parsed.Values("-o")[0];
   std::string text;
   if (!ReadInputFile(io, source, &text)) return ToolExit::kIo;
-  options.setupExeGiven = parsed.Has("--setup-exe");
-  if (options.setupExeGiven &&
-      !ReadInputFile(io, parsed.Values("--setup-exe")[0], &options.setupExe)) {
-    return ToolExit::kIo;
-  }
   options.now = static_cast<long long>(time(nullptr));
 
   // setup.dat as build makes it, then the discs around it.
@@ -71,6 +164,15 @@ ToolExit RunImage(const Args& args, const CommandIo& io) {
   if (result.ok) {
     options.setupDat = result.bytes;
     media.Set(result.entries, build.media, &problem);  // build has opened them already
+    std::string program;
+    if (!SetupExeBytes(parsed, media, &options.setupExe, &program, &problem)) {
+      PrintError(io, "image: cannot read " + program + ": " + problem);
+      return ToolExit::kIo;
+    }
+    options.setupExeGiven = !program.empty();
+    const std::string why = program.empty() ? "" : SetupExeProblem(options.setupExe, false);
+    if (!why.empty()) AddError(&diagnostics, 0, program + ": " + why);
+    StampChecksum(&options.setupExe);
     plans = PlanDiscs(result.entries, media, options, &diagnostics);
   }
   const bool quiet = parsed.Has("-q");
@@ -93,34 +195,44 @@ ToolExit RunImage(const Args& args, const CommandIo& io) {
   for (const DiscPlan& plan : plans) {
     for (const DiscFile& file : plan.files) total += file.size;
   }
-  std::vector<std::string> written;
-  std::vector<std::string> summary;
+  // Under a temporary name until every image is whole and read back.
+  std::vector<std::string> partial, images;
+  for (const DiscPlan& plan : plans) {
+    images.push_back(JoinHostPath(outdir, plan.image));
+    partial.push_back(images.back() + kPartial);
+  }
   {
-    FileMeasurer progress(io.err, total, parsed.Has("--progress"));
-    for (const DiscPlan& plan : plans) {
-      const std::string image = JoinHostPath(outdir, plan.image);
-      if (!WriteDiscImage(plan, image, progress, &problem)) {
-        RemoveImages(written);
-        PrintError(io, "image: " + problem + "; nothing left in " + outdir);
+    FileMeasurer progress(io.err, 2 * total, parsed.Has("--progress"));
+    for (size_t i = 0; i < plans.size(); ++i) {
+      if (!WriteDiscImage(plans[i], partial[i], progress, &problem)) {
+        RemoveFiles(partial);
+        PrintError(io, "image: " + problem + "; no image written");
         return ToolExit::kIo;
       }
-      written.push_back(image);
-      unsigned long long bytes = 0;
-      host::KindOf(image, &bytes);
-      if (bytes > options.capacity) {
-        RemoveImages(written);
-        Diagnostics full;
-        AddError(&full, plan.where,
-                 plan.image + " takes " + std::to_string(bytes) + " bytes; the disc holds " +
-                     std::to_string(options.capacity));
-        PrintDiagnostics(io, source, full, quiet);
-        PrintError(io, "nothing left in " + outdir);
-        return ToolExit::kRefused;
-      }
-      summary.push_back(image + ": " + Shown(plan.label) + ", " +
-                        std::to_string(plan.files.size()) + " files and folders, " +
-                        std::to_string(bytes) + " bytes");
     }
+    problem = ReadBack(partial, plans, result.entries, progress);
+  }
+  if (!problem.empty()) {
+    RemoveFiles(partial);
+    PrintError(io, "image: read back, " + problem + "; no image written");
+    return ToolExit::kIo;
+  }
+  for (size_t i = 0; i < plans.size(); ++i) {
+    std::filesystem::rename(std::filesystem::u8path(partial[i]), std::filesystem::u8path(images[i]),
+                            error);
+    if (error) {
+      PrintError(io, "image: cannot name " + images[i] + ": " + error.message());
+      return ToolExit::kIo;
+    }
+  }
+  std::vector<std::string> summary;
+  for (size_t i = 0; i < plans.size(); ++i) {
+    summary.push_back(images[i] + ": " + Shown(plans[i].label) + ", " +
+                      std::to_string(plans[i].files.size()) + " files, " +
+                      std::to_string(SectorBytes(plans[i].sectors)) + " bytes");
+  }
+  for (const std::string& stale : StaleImages(outdir, plans.size())) {
+    if (host::RemoveFile(stale)) summary.push_back(stale + ": removed, an earlier run's");
   }
   if (!quiet) {
     for (const std::string& line : summary) fprintf(io.out, "%s\n", line.c_str());

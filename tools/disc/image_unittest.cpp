@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "tests/support/host_folder.h"
+#include "tools/disc/disc_writer.h"
+#include "tests/support/setup_exe_stand_in.h"
 #include "tools/exit_codes.h"
 #include "tools/setupdat.h"
 
@@ -25,7 +27,7 @@ const std::string kScript =
 
 // disc1/setup.exe, disc1/game/a.txt, disc2/b/ソ表.txt and the source.
 void WriteRelease(const HostFolder& folder, const std::string& script) {
-  folder.Write("disc1/setup.exe", "MZ");
+  folder.Write("disc1/setup.exe", SetupExeStandIn());
   folder.Write("disc1/game/a.txt", "a");
   folder.Write(u8"disc2/b/ソ表.txt", "b");
   folder.Write("source.txt", script);
@@ -40,54 +42,79 @@ std::vector<std::string> ImageArgs(const HostFolder& folder, std::vector<std::st
   return args;
 }
 
+// kScript with a group X (line 8) of `entries` beside A.
+std::string Naming(const std::string& entries) {
+  std::string script = kScript;
+  script.replace(script.find("INSTTYPE0,A,"), 12, "INSTTYPE0,A+X,");
+  return script + "X," + entries + "\n";
+}
+
 TEST(ImageTest, RefusesWhatADiscCannotCarryWithItsLine) {
-  const std::string noFile = "SETUPVER,12\nMEDIA1,e,D2\nINSTTYPE0,A,n,x\nA,a=1\nMEDIA0,d,";
+  const std::string noFile = "SETUPVER,12\nMEDIA1,e,D2\nINSTTYPE0,A,n,x\nA,game\\a.txt\nMEDIA0,d,";
+  const std::string link = "->";  // a file's bytes that make it a link to the rest
   struct Case {
     std::string script;
-    std::vector<std::string> extraFiles;  // under disc1/
-    unsigned long long extraSize;
+    std::vector<std::pair<std::string, std::string>> extraFiles;  // under disc1/, and bytes
     std::vector<std::string> options;
     std::string where, text;  // where: after the source's path; empty: the image is made
   } cases[] = {
-      {noFile + "DISC_NUMBER_ONE_IS_LONG\n" + kTarget, {}, 0, {}, ":5: MEDIA0: ",
+      {noFile + "DISC_NUMBER_ONE_IS_LONG\n" + kTarget, {}, {}, ":5: MEDIA0: ",
        "the label \"DISC_NUMBER_ONE_IS_LONG\" has 23 characters; a disc's label holds 16"},
-      {noFile + u8"ディスク\n" + kTarget, {}, 0, {}, ":5: MEDIA0: ",
+      {noFile + u8"ディスク\n" + kTarget, {}, {}, ":5: MEDIA0: ",
        u8"the label \"ディスク\" holds \"デ\"; a disc's label holds only A-Z, 0-9 and _"},
-      {noFile + "d2\n" + kTarget, {}, 0, {}, ":2: MEDIA1: ",
+      {noFile + "d2\n" + kTarget, {}, {}, ":2: MEDIA1: ",
        "the label \"D2\" is MEDIA0's too: the installer would take either disc for the other"},
-      {noFile + "\n" + kTarget, {}, 0, {}, ":5: MEDIA0: ",
-       "no label: the installer finds the disc by it"},
-      {kScript, {"game/A.txt"}, 1, {}, ":6: disc 1 (", "game/A.txt: one name with game/a.txt"},
-      {kScript, {"game/a;b", "game/a_b"}, 1, {}, ": disc 1 (",
-       "game/a_b: one name with game/a;b on the disc as Windows reads it"},
-      {kScript, {"big.bin"}, 1ull << 32, {}, ": disc 1 (",
-       "big.bin: 4294967296 bytes; a disc holds files below 4 GiB"},
-      {kScript, {std::string(65, 'n')}, 1, {}, ": disc 1 (",
+      {noFile + "\n" + kTarget, {}, {}, ":5: MEDIA0: ", "no label: the installer finds the disc by it"},
+      {Naming("A.txt"), {{"game/A.txt", "x"}}, {}, ":8: X: entry \"A.txt\": ",
+       "game/A.txt: \"A.txt\" and \"a.txt\" in its folder are one name on Windows"},
+      {Naming("semi;1.txt:s.txt"), {{"game/semi;1.txt", "x"}}, {}, ":8: disc 1 (",
+       "game/semi;1.txt: \"semi;1.txt\": holds \";\", which the disc stores otherwise"},
+      {Naming("pipe|.txt:p.txt"), {{"game/pipe|.txt", "x"}}, {}, ":8: disc 1 (",
+       "\"pipe|.txt\": holds \"|\", which Windows does not take in a name"},
+      {Naming("star*.txt:s.txt"), {{"game/star*.txt", "x"}}, {}, ":8: disc 1 (", "holds \"*\""},
+      {Naming("con.txt:c.txt"), {{"game/con.txt", "x"}}, {}, ":8: disc 1 (",
+       "\"con.txt\": a device's name on Windows, which opens no file"},
+      {Naming("dot.:d.txt"), {{"game/dot.", "x"}}, {}, ":8: disc 1 (",
+       "\"dot.\": ends in a dot, which Windows drops from a name"},
+      {Naming(std::string(65, 'n')), {{"game/" + std::string(65, 'n'), "x"}}, {}, ":8: disc 1 (",
        " has 65 characters; a disc's names hold 64"},
-      {kScript, {"1/2/3/4/5/6/7/8"}, 1, {}, ": disc 1 (",
-       "1/2/3/4/5/6/7/8: 8 levels deep; a disc holds 7 below its root"},
-      {kScript, {}, 0, {"--capacity", "300000"}, ":3: MEDIA0: disc 1 (",
-       " needs at least 374784 bytes; the disc holds 300000"},
-      {kScript + "MEDIA2,e,D3\n", {}, 0, {}, ": ",
+      {Naming("1\\2\\3\\4\\5\\6\\7"), {{"game/1/2/3/4/5/6/7", "x"}}, {}, ":8: disc 1 (",
+       "game/1/2/3/4/5/6/7: 8 levels deep; a disc holds 7 below its root"},
+      {Naming("pw"), {{"game/pw", link + "/etc/passwd"}}, {}, ":8: X: entry \"pw\": ",
+       "game/pw: a link that leads to /etc/passwd, outside "},
+      {Naming("gone"), {{"game/gone", link + "nowhere"}}, {}, ":8: X: entry \"gone\": ",
+       "game/gone: a link to nowhere, which is not there"},
+      {kScript, {{"setup.exe", "a text\n"}}, {}, ": ", "setup.exe: not a Windows program (no PE header)"},
+      {kScript, {{"setup.exe", SetupExeStandIn("game.exe")}}, {}, ": ",
+       "another Windows program: its version block names \"game.exe\", not setup.exe"},
+      {kScript, {}, {"--capacity", "30000"}, ":3: MEDIA0: disc 1 (",
+       " needs 61440 bytes; the disc holds 30000"},
+      {kScript + "MEDIA2,e,D3\n", {}, {}, ": ",
        "a --media folder for each of the script's 3 media, not 2: a release is all its discs"},
-      {kScript, {}, 0, {"--capacity", "cd"}, "", ""},
+      // Made, with what no entry names left off.
+      {kScript, {{".DS_Store", "x"}, {".git/HEAD", "x"}, {"game/unnamed.bin", "x"}},
+       {"--capacity", "cd"}, "",
+       "left off the disc, as no entry names them: .DS_Store, .git/, game/unnamed.bin"},
   };
   for (const Case& c : cases) {
     HostFolder folder;
     WriteRelease(folder, c.script);
-    for (const std::string& file : c.extraFiles) {
-      folder.Write("disc1/" + file, "x");
-      std::filesystem::resize_file(folder.Path("disc1/" + file), c.extraSize);
+    folder.Write("out/disc3.iso", "an earlier release's");
+    for (const auto& [file, bytes] : c.extraFiles) {
+      if (bytes.compare(0, link.size(), link) != 0) {
+        folder.Write("disc1/" + file, bytes);
+      } else {
+        std::filesystem::create_symlink(bytes.substr(link.size()), folder.Path("disc1/" + file));
+      }
     }
     ToolOutcome run = Setupdat(ImageArgs(folder, c.options));
     const bool made = c.where.empty();
     EXPECT_EQ(made ? ToolExit::kOk : ToolExit::kRefused, ToolExit(run.code)) << c.text << run.err;
-    if (!made) {
-      EXPECT_NE(std::string::npos, run.err.find(folder.Path("source.txt") + c.where)) << run.err;
-      EXPECT_NE(std::string::npos, run.err.find(c.text)) << run.err;
-    }
+    EXPECT_NE(std::string::npos, run.err.find(folder.Path("source.txt") + c.where)) << run.err;
+    EXPECT_NE(std::string::npos, run.err.find(c.text)) << run.err;
     EXPECT_EQ(made, folder.Exists("out/disc1.iso")) << c.text;
     EXPECT_EQ(made, folder.Exists("out/disc2.iso")) << c.text;
+    EXPECT_EQ(!made, folder.Exists("out/disc3.iso")) << c.text;
   }
 }
 
@@ -101,6 +128,10 @@ TEST(ImageTest, VerifyAndSimulateTakeTheImagesAndTellAWrongOne) {
                                 "--media", folder.Path("disc1"), "--media", folder.Path("disc2")});
   ASSERT_EQ(ToolExit::kOk, ToolExit(built.code));
   const std::string one = folder.Path("out/disc1.iso"), two = folder.Path("out/disc2.iso");
+  // A byte changed inside setup.exe (past its headers, where the stand-in is blank).
+  std::string flipped = folder.Read("out/disc1.iso");
+  flipped[flipped.find("MZ") + 0x1F0] ^= 1;
+  folder.Write("flipped.iso", flipped);
   struct Case {
     std::vector<std::string> media;
     ToolExit code;
@@ -117,6 +148,9 @@ TEST(ImageTest, VerifyAndSimulateTakeTheImagesAndTellAWrongOne) {
        one + ": labelled \"D1\", MEDIA1 says \"D2\": the installer would not find this disc\n"},
       {{folder.Path("other/disc1.iso"), two}, ToolExit::kMismatch,
        folder.Path("other/disc1.iso") + ":setup.dat: not the setup.dat verified"},
+      {{folder.Path("flipped.iso"), two}, ToolExit::kMismatch,
+       folder.Path("flipped.iso") +
+           ":setup.exe: damaged: its bytes do not give the checksum its header carries"},
       {{folder.Path("source.txt")}, ToolExit::kDamaged,
        "neither a folder nor a disc image: " + folder.Path("source.txt") + ": Unrecognized"},
   };
@@ -138,6 +172,62 @@ TEST(ImageTest, VerifyAndSimulateTakeTheImagesAndTellAWrongOne) {
   EXPECT_EQ(ToolExit::kOk, ToolExit(swapped.code)) << swapped.out;
   EXPECT_NE(std::string::npos, swapped.out.find("(D1) from " + one + "\nnote: disc 1 of"))
       << swapped.out;
+}
+
+// Names are found as the player's Windows finds them, by every command
+// alike: INSTFROM,GAME serves the folder game/, and two entries that name
+// one file in two cases are that file.
+TEST(ImageTest, EveryCommandFindsNamesAsWindowsDoes) {
+  HostFolder folder;
+  WriteRelease(folder, "SETUPVER,12\nINSTFROM,GAME\nMEDIA0,d1,D1\nMEDIA1,d2,D2\n"
+                       u8"INSTTYPE0,A,n,x\nA,a.txt,A.TXT:b.txt,1:B\\ソ表.TXT\nTARGETDIR,C:\\G\n");
+  const std::string one = folder.Path("out/disc1.iso"), two = folder.Path("out/disc2.iso");
+  const std::vector<std::vector<std::string>> runs = {
+      {"build", folder.Path("source.txt"), "-o", folder.Path("setup.dat"), "--media",
+       folder.Path("disc1"), "--media", folder.Path("disc2")},
+      ImageArgs(folder, {}),
+      {"verify", folder.Path("setup.dat"), "--media", folder.Path("disc1"), "--media",
+       folder.Path("disc2")},
+      {"verify", folder.Path("setup.dat"), "--media", one, "--media", two},
+      {"simulate", folder.Path("setup.dat"), "--media", one, "--media", two},
+      {"simulate", folder.Path("setup.dat"), "--media", folder.Path("disc1"), "--media",
+       folder.Path("disc2")},
+  };
+  for (const std::vector<std::string>& args : runs) {
+    ToolOutcome run = Setupdat(args);
+    EXPECT_EQ(ToolExit::kOk, ToolExit(run.code)) << args[0] << run.err << run.out;
+  }
+}
+
+// The names an image stores: level 1 ones of capitals, digits and '_', made
+// unique in their folder, and the Joliet ones as written, which the reader
+// gives back with the label.
+TEST(ImageTest, StoresBothTreesOfNames) {
+  HostFolder folder;
+  DiscPlan plan;
+  plan.label = "Lbl";
+  for (const char* path : {"movie/opening_1.bin", "movie/opening_2.bin", u8"ボイス/ソラ.dat", "readme"}) {
+    DiscFile file;
+    file.path = path;
+    file.bytes = path;
+    file.size = file.bytes.size();
+    plan.files.push_back(file);
+  }
+  FileMeasurer progress(nullptr, 0);
+  std::string problem;
+  ASSERT_TRUE(WriteDiscImage(plan, folder.Path("d.iso"), progress, &problem)) << problem;
+  const std::string bytes = folder.Read("d.iso");
+  EXPECT_EQ(ImageSectors(plan) * 2048, bytes.size());
+  for (const char* id : {"OPENING_.BIN;1", "OPENIN_1.BIN;1", "MOVIE", "________", "______.DAT;1",
+                         "README.;1", "LBL      "}) {
+    EXPECT_NE(std::string::npos, bytes.find(id)) << id;
+  }
+  std::unique_ptr<MediumSource> image = OpenDiscImage(folder.Path("d.iso"), &problem);
+  ASSERT_TRUE(image) << problem;
+  EXPECT_EQ("Lbl", image->Label());
+  for (const DiscFile& file : plan.files) {
+    EXPECT_EQ(file.size, image->Find(file.path).bytes) << file.path;
+  }
 }
 
 }  // namespace
