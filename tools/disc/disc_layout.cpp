@@ -5,7 +5,7 @@
 #include <set>
 
 #include "base/cp932.h"
-#include "tools/text_codec.h"
+#include "tools/host/text_codec.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "tools/disc/disc_layout.h"
-#include "tools/files.h"
+#include "tools/host/files.h"
 
 // Writes the image at `path`, drawing the progress through `progress`;
 // false with `problem` (and no image left behind) when it cannot.

@@ -5,14 +5,14 @@
 #include <filesystem>
 #include <system_error>
 
-#include "tools/command_line.h"
-#include "tools/commands.h"
+#include "tools/command/command_line.h"
+#include "tools/command/commands.h"
+#include "tools/compiler/setup_dat_writer.h"
 #include "tools/disc/disc_layout.h"
 #include "tools/disc/disc_writer.h"
-#include "tools/files.h"
-#include "tools/media_folders.h"
-#include "tools/setup_dat_writer.h"
-#include "tools/text_codec.h"
+#include "tools/host/files.h"
+#include "tools/host/text_codec.h"
+#include "tools/media/media_folders.h"
 
 namespace {
 

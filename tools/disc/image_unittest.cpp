@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/support/host_folder.h"
-#include "tools/exit_codes.h"
+#include "tools/command/exit_codes.h"
 #include "tools/setupdat.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "resources/resource_ids.h"
-#include "tools/text_codec.h"
-#include "tools/typical_machine.h"
+#include "tools/host/text_codec.h"
+#include "tools/script/typical_machine.h"
 
 namespace {
 

@@ -6,15 +6,15 @@
 
 #include "base/bounds.h"
 #include "platform/platform.h"
-#include "tools/command_line.h"
-#include "tools/commands.h"
-#include "tools/files.h"
-#include "tools/host.h"
-#include "tools/media_folders.h"
+#include "tools/command/command_line.h"
+#include "tools/command/commands.h"
+#include "tools/host/files.h"
+#include "tools/host/host.h"
+#include "tools/host/text_codec.h"
+#include "tools/media/media_folders.h"
+#include "tools/script/typical_machine.h"
 #include "tools/simulate/player.h"
 #include "tools/simulate/simulation.h"
-#include "tools/typical_machine.h"
-#include "tools/text_codec.h"
 
 namespace {
 
