@@ -16,7 +16,6 @@ list(APPEND SUPPORT_SOURCES ${PROGRAM_DIALOGS_SOURCE})
 set(SUPPORT_GTEST_SOURCES ${SUPPORT_SOURCES})
 list(FILTER SUPPORT_GTEST_SOURCES INCLUDE REGEX "_gtest\\.cpp$")
 list(FILTER SUPPORT_SOURCES EXCLUDE REGEX "_gtest\\.cpp$")
-file(GLOB TOOL_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*_unittest.cpp)
 
 set(SANITIZE_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer
     -fno-sanitize-recover=all)
@@ -48,7 +47,7 @@ foreach(flavour plain asan)
 
   add_executable(setup_tests_${flavour} ${BASE_TESTS} ${CORE_TESTS} ${SIM_TESTS}
                  ${CMAKE_SOURCE_DIR}/platform/platform_unittest.cpp
-                 ${SUPPORT_TESTS} ${SUPPORT_GTEST_SOURCES} ${TOOL_TESTS}
+                 ${SUPPORT_TESTS} ${SUPPORT_GTEST_SOURCES}
                  ${RELIABILITY_SOURCES} ${RELIABILITY_TESTS})
   target_link_libraries(setup_tests_${flavour} PRIVATE
       setup_test_support_${flavour} GTest::gtest GTest::gtest_main)

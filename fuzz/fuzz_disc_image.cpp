@@ -16,8 +16,8 @@
 
 #include "fuzz/fuzz_targets.h"
 #include "tools/disc/disc_writer.h"
-#include "tools/media_source.h"
-#include "tools/text_codec.h"
+#include "tools/host/text_codec.h"
+#include "tools/media/media_source.h"
 
 namespace {
 

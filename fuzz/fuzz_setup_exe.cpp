@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz/fuzz_targets.h"
-#include "tools/setup_exe.h"
+#include "tools/media/setup_exe.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string bytes(reinterpret_cast<const char*>(data), size);

@@ -20,23 +20,33 @@ declare -A allowed=(
   [driver]="ui environment removal install script base platform resources"
   [app]="driver platform base"
   [resources]=""
-  [tools]="script base"
-  [tools/simulate]="tools script base driver/setup_main.h driver/temp_copy.h driver/post_install_actions.h ui/options_dialog.h resources/resource_ids.h platform/platform.h platform/sim tests/support/dialog_templates.h"
   [tests/support]="driver environment ui removal install script base platform resources"
   [tests/reliability]="tests/support driver environment ui removal install script base platform resources"
   [fuzz]="tests/support tools driver environment ui removal install script base platform resources"
   [tests/e2e]=""
   [tests/wine]="tests/support platform base"
 )
+# setupdat's rooms, lowest first: each may include the rooms before it,
+# `script/` and `base/`; the top of tools/ (help, dispatch, the two entry
+# points) may include every room.
+tool_rooms="host script command media compiler disc dump simulate"
+below="script base"
+for room in $tool_rooms; do
+  allowed[tools/$room]=$below
+  below="tools/$room $below"
+done
+allowed[tools]=$below
+# The dry run runs the program itself.
+allowed[tools/simulate]+=" driver/setup_main.h driver/temp_copy.h driver/post_install_actions.h ui/options_dialog.h resources/resource_ids.h platform/platform.h platform/sim tests/support/dialog_templates.h"
 test_extra="tests/support platform/sim resources"
-win32_ok="platform/win32 app tests/e2e tests/wine tools/win32"
+win32_ok="platform/win32 app tests/e2e tests/wine tools/host/host_win32.cpp tools/setupdat_wmain.cpp"
 
 # The layer of a path: the longest key of `allowed` that prefixes it.
 layer_of() {
   case $1 in
     tests/support/*) echo tests/support ;;
     tests/reliability/*) echo tests/reliability ;;
-    tools/simulate/*) echo tools/simulate ;;
+    tools/*/*) local room=${1#tools/}; echo "tools/${room%%/*}" ;;
     tests/e2e/*) echo tests/e2e ;;
     tests/wine/*) echo tests/wine ;;
     platform/*) echo platform ;;
@@ -60,6 +70,8 @@ while IFS= read -r file; do
   [ -n "${allowed[$layer]+set}" ] || continue
   list="$layer ${allowed[$layer]}"
   case $file in *_unittest.cpp) list="$list $test_extra" ;; esac
+  # A test of setupdat may run the whole command.
+  case $file in tools/*_unittest.cpp) list="$list tools/setupdat.h" ;; esac
   # The platform's two sides never include each other.
   case $file in
     platform/sim/*) list="platform/platform.h platform/sim ${allowed[platform]}" ;;

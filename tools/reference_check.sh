@@ -1,6 +1,6 @@
 #!/bin/bash
 # The script reference stays complete: every key the installer looks up in
-# setup.dat is in the tool's table of keys (tools/script_keys.cpp), which
+# setup.dat is in the tool's table of keys (tools/script/script_keys.cpp), which
 # the build's warnings check scripts against, and every key of either has
 # its section in docs/setup-script.md.
 # Usage: reference_check.sh   (from anywhere)
@@ -17,7 +17,7 @@ core=$(grep -rhE --include='*.cpp' --include='*.h' --exclude='*_unittest.cpp' \
          script install removal ui environment driver | grep -vE '^\s*//' |
        grep -oE -e '"[A-Z][A-Z_!]*[0-9]?,"' -e 'ExpandKey\([^;]*"[A-Z_!]+"\)' |
        grep -oE '"[A-Z_!0-9]+,?"' | tr -d '",' | normalise)
-table=$(grep -oE '\{"[A-Z][A-Z_!]*n?", (true|false)\}' tools/script_keys.cpp |
+table=$(grep -oE '\{"[A-Z][A-Z_!]*n?", (true|false)\}' tools/script/script_keys.cpp |
         cut -d'"' -f2 | normalise)
 headings=$(grep '^### ' "$doc")
 
@@ -25,7 +25,7 @@ failures=0
 [ -n "$core" ] && [ -n "$table" ] || { echo "reference_check: no keys found"; exit 1; }
 for key in $core; do
   if ! grep -qxF "$key" <<<"$table"; then
-    echo "reference_check: the installer looks up $key; tools/script_keys.cpp lacks it"
+    echo "reference_check: the installer looks up $key; tools/script/script_keys.cpp lacks it"
     failures=$((failures + 1))
   fi
 done

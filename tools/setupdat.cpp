@@ -1,6 +1,6 @@
 #include "tools/setupdat.h"
 
-#include "tools/commands.h"
+#include "tools/command/commands.h"
 
 namespace {
 

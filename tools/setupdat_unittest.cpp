@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "tests/support/host_folder.h"
-#include "tools/exit_codes.h"
+#include "tools/command/exit_codes.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "tools/disc/utf8_names.h"
-#include "tools/media_source.h"
-#include "tools/text_codec.h"
+#include "tools/host/text_codec.h"
+#include "tools/media/media_source.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "base/cp932.h"
 #include "tools/disc/disc_writer.h"
-#include "tools/text_codec.h"
+#include "tools/host/text_codec.h"
 
 namespace {
 

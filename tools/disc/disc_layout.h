@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/media_folders.h"
-#include "tools/script_entries.h"
+#include "tools/media/media_folders.h"
+#include "tools/script/script_entries.h"
 
 struct DiscFile {
   std::string path;  // on the disc, '/' between levels, UTF-8

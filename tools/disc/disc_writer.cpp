@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "tools/text_codec.h"
+#include "tools/host/text_codec.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "tools/disc/disc_layout.h"
-#include "tools/files.h"
+#include "tools/host/files.h"
 
 // The sectors of the image of `plan`, 2048 bytes each.
 unsigned long long ImageSectors(const DiscPlan& plan);

@@ -5,16 +5,16 @@
 #include <filesystem>
 #include <system_error>
 
-#include "tools/command_line.h"
-#include "tools/commands.h"
+#include "tools/command/command_line.h"
+#include "tools/command/commands.h"
 #include "tools/disc/disc_layout.h"
 #include "tools/disc/disc_writer.h"
-#include "tools/files.h"
-#include "tools/group_entries.h"
-#include "tools/media_folders.h"
-#include "tools/setup_dat_writer.h"
-#include "tools/setup_exe.h"
-#include "tools/text_codec.h"
+#include "tools/host/files.h"
+#include "tools/script/group_entries.h"
+#include "tools/media/media_folders.h"
+#include "tools/compiler/setup_dat_writer.h"
+#include "tools/media/setup_exe.h"
+#include "tools/host/text_codec.h"
 
 namespace {
 

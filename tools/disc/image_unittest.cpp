@@ -11,7 +11,7 @@
 #include "tests/support/host_folder.h"
 #include "tools/disc/disc_writer.h"
 #include "tests/support/setup_exe_stand_in.h"
-#include "tools/exit_codes.h"
+#include "tools/command/exit_codes.h"
 #include "tools/setupdat.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include "driver/post_install_actions.h"
 #include "resources/resource_ids.h"
-#include "tools/text_codec.h"
-#include "tools/typical_machine.h"
+#include "tools/host/text_codec.h"
+#include "tools/script/typical_machine.h"
 #include "ui/options_dialog.h"
 
 namespace {

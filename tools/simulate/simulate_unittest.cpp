@@ -10,7 +10,7 @@
 #include "script/crc32.h"
 #include "tests/support/host_folder.h"
 #include "tests/support/script_bytes.h"
-#include "tools/exit_codes.h"
+#include "tools/command/exit_codes.h"
 #include "tools/setupdat.h"
 
 namespace {

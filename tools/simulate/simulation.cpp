@@ -16,13 +16,13 @@
 #include "resources/resource_ids.h"
 #include "script/install_types.h"
 #include "tests/support/dialog_templates.h"
-#include "tools/dat_readers.h"
-#include "tools/group_entries.h"
-#include "tools/media_folders.h"
+#include "tools/script/dat_readers.h"
+#include "tools/script/group_entries.h"
+#include "tools/media/media_folders.h"
 #include "tools/simulate/player.h"
 #include "tools/simulate/scratch_guard.h"
-#include "tools/text_codec.h"
-#include "tools/typical_machine.h"
+#include "tools/host/text_codec.h"
+#include "tools/script/typical_machine.h"
 
 namespace fs = std::filesystem;
 

@@ -1,5 +1,5 @@
 // A dry run of an install on the simulated Windows: the typical machine of
-// tools/typical_machine.h with a fixed drive C: and one CD-ROM drive E:
+// tools/script/typical_machine.h with a fixed drive C: and one CD-ROM drive E:
 // holding a copy of the first medium, where setup.exe runs its own setup
 // road from its start to its exit code (following its hand-over to a
 // temporary copy), answered by the player of player.h; and, when asked,
