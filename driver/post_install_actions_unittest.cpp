@@ -28,11 +28,15 @@ struct ActionCase {
   std::vector<std::string> started;
   int endedWith;
   const char* programDir;
+  // Shown as not started: the document (before the question), the game.
+  const char* docRefused = nullptr;
+  const char* gameRefused = nullptr;
 };
 
 // How a start looked: see ActionCase::started.
 std::string Describe(const sim::StartedProcess& p) {
-  std::string how = !p.account.empty()      ? "token " + p.application
+  std::string program = p.application.empty() ? p.commandLine : p.application;
+  std::string how = !p.account.empty()      ? "token " + program
                     : p.application.empty() ? "open " + p.commandLine
                                             : "replace " + p.application;
   return how + " @" + p.currentDirectory;
@@ -47,8 +51,11 @@ TEST(PostInstallActionsTest, ProgramsAndTheDocumentAfterASuccessfulInstall) {
        true, 0, 0, {"replace C:\\Game\\run.exe @C:\\Game"}, 0, "C:\\Game"},
       {"EXEC! under the desktop user's token", {"EXEC!,C:\\Game\\run.exe"}, 1, 0,
        true, 0, 0, {"token C:\\Game\\run.exe @C:\\Game"}, -1, "C:\\Game"},
-      {"EXEC! without a token start replaces", {"EXEC!,C:\\Game\\run.exe"}, 1, 0,
-       false, 0, 0, {"replace C:\\Game\\run.exe @C:\\Game"}, 0, "C:\\Game"},
+      // Never with the administrator's token where the player's applies.
+      {"EXEC! without a token start starts nothing", {"EXEC!,C:\\Game\\run.exe"}, 1,
+       0, false, 0, 0, {}, -1, "C:\\Game", nullptr, "C:\\Game\\run.exe"},
+      {"DOC and EXEC without a token start", {doc, exec}, 1, 0, false, plat::kIdYes,
+       98, {}, -1, "C:\\Game", "C:\\Game\\readme.txt", "C:\\Game\\game.exe"},
       {"EXEC! that cannot start", {"EXEC!,C:\\Game\\none.exe", exec}, 0, 0, true, 0,
        0, {}, -1, "C:\\Game"},
       {"EXEC! without a backslash starts in the current directory",
@@ -59,7 +66,9 @@ TEST(PostInstallActionsTest, ProgramsAndTheDocumentAfterASuccessfulInstall) {
       {"DOC then EXEC", {doc, exec}, 0, 0, true, plat::kIdYes, 0,
        {openDoc, "replace C:\\Game\\game.exe @C:\\Game"}, 0, "C:\\Game"},
       {"DOC then EXEC under the token", {doc, exec}, 1, 0, true, plat::kIdYes, 98,
-       {openDoc, "token C:\\Game\\game.exe @C:\\Game"}, -1, "C:\\Game"},
+       {"token C:\\Docs\\viewer.exe \"C:\\Game\\readme.txt\" @C:\\setup",
+        "token C:\\Game\\game.exe @C:\\Game"},
+       -1, "C:\\Game"},
       {"EXEC with -- is the caller's to start", {exec}, 1, 1, true, 0, 98, {}, -1,
        "C:\\setup"},
       {"DOC opens also for the caller", {doc, exec}, 0, 1, true, 0, 98, {openDoc},
@@ -92,10 +101,16 @@ TEST(PostInstallActionsTest, ProgramsAndTheDocumentAfterASuccessfulInstall) {
     DesktopUserLaunch = c.desktopUserLaunch;
     CallerLaunch = c.callerLaunch;
     if (!c.tokenStart) m->absentSources.insert(plat::Source::kTokenStart);
+    auto refused = [&](const char* name) {
+      m->user.Expect(sim::Message{std::string("「") + name + "」を実行できません！",
+                                  "実行エラー", plat::kMbIconError, nullptr});
+    };
+    if (c.docRefused) refused(c.docRefused);
     if (c.answer) {
       m->user.Expect(sim::Message{kQuestion, "インストール", plat::kMbYesNo, nullptr})
           .Answer(c.answer);
     }
+    if (c.gameRefused) refused(c.gameRefused);
 
     EXPECT_EQ(c.result, RunPostInstallActions());
     std::vector<std::string> started;

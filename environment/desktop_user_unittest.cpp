@@ -101,7 +101,7 @@ TEST(DesktopUserTest, TheFoldersAndHiveAreTheDesktopUsers) {
     SCOPED_TRACE(c.profile);
     MachineScope m;
     // Profiles that do not match byte for byte come first in the list.
-    m->AddAccount("S-1-5-21-1-2-3-500", "C:\\Users\\admin");
+    m->AddAccount("S-1-5-21-1-2-3-500", "C:\\Users\\other");
     m->AddAccount("S-1-5-21-1-2-3-1012", "C:\\Users\\Player");
     Prepare(m.machine(), c.player);
     ASSERT_EQ(1, LoadScriptEntries({"INSTTYPE0,A,n,d", "A,x=1=0",

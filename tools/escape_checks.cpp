@@ -23,8 +23,9 @@ void CheckEscapes(const ScriptEntries& entries, Diagnostics* out) {
     if (const char* why = EntryEscape(entry.text.c_str(), group)) {
       AddError(out, entry.where,
                Shown(key) + ": " + why +
-                   ": a destination could leave its folder, and the installer "
-                   "refuses the script");
+                   (key == "REG" ? ": a key the uninstaller could never remove"
+                                 : ": a destination could leave its folder") +
+                   ", and the installer refuses the script");
     }
   }
 }

@@ -155,6 +155,7 @@ size_t CharacterCount(const char* text) {
 }
 
 const size_t kWidePathSize = 260;
+const size_t kWideCommandSize = 256;
 
 }  // namespace
 
@@ -201,16 +202,17 @@ Handle DuplicatePrimaryToken(Handle token) {
 int KnownFolderPath(KnownFolder folder, Handle token, char* buffer,
                     size_t size) {
   SecurityObject* object = ObjectOf(token, SecurityObject::kPrimaryToken);
-  if (!M().Offers(Source::kKnownFolders) || !object ||
+  if (!M().Offers(Source::kKnownFolders) || (token && !object) ||
       M().ShouldFail(Fault::kKnownFolder)) {
     return -1;
   }
   std::string path;
-  const sim::SimAccount& account = M().accounts[object->account];
+  int index = object ? object->account : 0;
+  const sim::SimAccount& account = M().accounts[index];
   int csidl = folder == KnownFolder::kDesktop    ? kCsidlDesktopDirectory
               : folder == KnownFolder::kPrograms ? kCsidlPrograms
                                                  : -1;
-  if (object->account == 0 && csidl >= 0) {
+  if (index == 0 && csidl >= 0) {
     auto it = M().shellFolders.find(csidl);
     if (it == M().shellFolders.end()) return -1;
     path = it->second;
@@ -240,16 +242,22 @@ void DestroyUserEnvironment(EnvironmentBlock block) {
   }
 }
 
-int StartProcessWithToken(Handle token, const char* program,
+int StartProcessWithToken(Handle token, const char* application,
+                          const char* commandLine,
                           EnvironmentBlock environment) {
   SecurityObject* object = ObjectOf(token, SecurityObject::kPrimaryToken);
   SecurityObject* block = ObjectOf(environment, SecurityObject::kEnvironment);
+  std::string program = application ? application
+                        : commandLine ? CommandProgram(commandLine)
+                                      : std::string();
   if (!M().Offers(Source::kTokenStart) || !object ||
-      CharacterCount(program) >= kWidePathSize ||
+      CharacterCount(program.c_str()) >= kWidePathSize ||
+      (commandLine && CharacterCount(commandLine) >= kWideCommandSize) ||
       M().ShouldFail(Fault::kTokenStart) || !IsFile(program)) {
     return -1;
   }
-  Receive({program, "", M().currentDirectory, false, kCreateUnicodeEnvironment,
+  Receive({application ? application : "", commandLine ? commandLine : "",
+           M().currentDirectory, false, kCreateUnicodeEnvironment,
            M().accounts[object->account].sid},
           block ? M().accounts[block->account].environment : M().environment);
   return 0;

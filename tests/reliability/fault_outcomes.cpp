@@ -231,6 +231,13 @@ std::vector<Outcome> PossibleOutcomes(const Operation& op,
     case Fault::kVolumeLabel:
       return {Ends(Ending::kCancelled, DiscPrompt("F:\\"))};
     case Fault::kRegistryOpen:
+      // The machine's folders unread refuse no folder of this install.
+      if (subject.find("\\ProfileList") != std::string::npos ||
+          (subject.size() >= 15 &&
+           subject.compare(subject.size() - 15, 15, "\\CurrentVersion") == 0)) {
+        return {Installed()};
+      }
+      [[fallthrough]];
     case Fault::kRegistryCreate:
       return {Failed(kRegistryDetail, "")};
     case Fault::kRegistrySet: {
@@ -260,7 +267,8 @@ std::vector<Outcome> PossibleOutcomes(const Operation& op,
       // His saved games, desktop, programs and local data folders.
       return {StartRefused("ゲームフォルダの取得"),
               StartRefused("デスクトップフォルダの取得"),
-              StartRefused("スタートメニューフォルダの取得")};
+              StartRefused("スタートメニューフォルダの取得"),
+              StartRefused("ユーザーフォルダの取得")};
     default:
       ADD_FAILURE() << "no outcome known for " << DescribeOperation(op);
       return {};
