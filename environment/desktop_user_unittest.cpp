@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "base/cp932.h"
@@ -119,6 +120,51 @@ TEST(DesktopUserTest, TheFoldersAndHiveAreTheDesktopUsers) {
     EXPECT_EQ(profile + "\\AppData\\Local\\Game", InstallContext.TargetDir);
     EXPECT_EQ(1, DesktopUserLaunch);
     EXPECT_EQ(0, m->openKeys);
+  }
+}
+
+// The player points his folders where he likes; one where none of his may
+// lie stops the install, naming its query, and names nothing afterwards.
+TEST(DesktopUserTest, APlayersFolderOutsideWhatIsHisStopsTheInstall) {
+  using plat::KnownFolder;
+  const char kDesktop[] = "デスクトップフォルダの取得";
+  const struct {
+    KnownFolder folder;
+    const char* path;
+    const char* stage;  // nullptr: his, used
+  } cases[] = {
+      {KnownFolder::kDesktop, "C:\\WINDOWS\\Temp", kDesktop},
+      {KnownFolder::kDesktop,
+       "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Startup", kDesktop},
+      {KnownFolder::kDesktop, "c:\\users\\public\\desktop", kDesktop},
+      {KnownFolder::kDesktop, "C:\\Users\\player\\..\\other", kDesktop},
+      {KnownFolder::kDesktop, "D:\\", kDesktop},
+      {KnownFolder::kDesktop, "D:\\Other\\Desktop", kDesktop},
+      {KnownFolder::kPrograms, "C:\\Program Files (x86)\\Maker", "スタートメニューフォルダの取得"},
+      {KnownFolder::kSavedGames, "C:\\Users\\other\\Saved Games", "ゲームフォルダの取得"},
+      {KnownFolder::kLocalAppData, "C:\\Users\\Default\\AppData", "スタートメニューフォルダの取得"},
+      {KnownFolder::kDesktop, "D:\\Desktop", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    MachineScope m;
+    Prepare(m.machine(), true);
+    m->AddMachineFolders();
+    m->AddAccount("S-1-5-21-1-2-3-500", "D:\\Other");
+    m->accounts[m->desktopAccount].folders[c.folder] = c.path;
+    ASSERT_EQ(1, LoadScriptEntries({"INSTTYPE0,A,n,d", "A,x=1=0"}));
+    if (c.stage) {
+      m->user.Expect(sim::Message{std::string(c.stage) + "に失敗しました。\r\n"
+                                  "インストールを実行できません。",
+                                  "インストール", plat::kMbIconWarning, nullptr});
+    }
+    EXPECT_EQ(c.stage ? -1 : 0, RunStartChecks());
+    bool used = false;
+    for (const char* found : {InstallContext.DesktopDir, InstallContext.StartMenuDir,
+                              InstallContext.SaveGameDir, InstallContext.AppDataDir}) {
+      used = used || strcmp(found, c.path) == 0;
+    }
+    EXPECT_EQ(!c.stage, used);
   }
 }
 

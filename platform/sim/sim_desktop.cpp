@@ -45,6 +45,23 @@ int SimMachine::AddAccount(const std::string& sid, const std::string& profile) {
   return static_cast<int>(accounts.size()) - 1;
 }
 
+void SimMachine::AddMachineFolders() {
+  RegistryKeyData& programs =
+      registry["HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion"];
+  programs.values["ProgramFilesDir"] = "C:\\Program Files";
+  programs.values["ProgramFilesDir (x86)"] = "C:\\Program Files (x86)";
+  RegistryKeyData& profiles = registry[
+      "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList"];
+  for (const char* name : {"ProgramData", "Public", "ProfilesDirectory", "Default"}) {
+    std::string folder = strcmp(name, "ProgramData") == 0 ? "ProgramData"
+                         : strcmp(name, "ProfilesDirectory") == 0
+                             ? "Users"
+                             : std::string("Users\\") + name;
+    profiles.values[name] = "%SystemDrive%\\" + folder;
+    profiles.expandable.insert(name);
+  }
+}
+
 }  // namespace sim
 
 namespace plat {
