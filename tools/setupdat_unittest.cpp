@@ -106,6 +106,11 @@ TEST(SetupdatTest, BuildRefusesWithFileAndLineAndWritesNothing) {
       {"INSTTYPE0,A,n,d\nA,a=1\n", {}, "source.txt: no SETUPVER entry"},
       {"SETUPVER,12\nINSTTYPE0,A,n,d\nA,a=1,b:..\\x=-\n", {},
        ":3: A: a \".\" or \"..\" name: a destination could leave its folder"},
+      {"SETUPVER,12\nINSTTYPE0,A,n,d\nA,a=1\n"
+       "REG,?INSTTYPE0?HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Run,"
+       "Game,x\n",
+       {},
+       ":4: REG: a key every Windows has: a key the uninstaller could never remove"},
       {"SETUPVER,12\nINSTTYPE0,A,n,d\nA,a=1\n", {"--no-trailer", "--bad-trailer"},
        "--no-trailer and --bad-trailer exclude each other"},
   };

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
@@ -264,6 +266,37 @@ TEST(ValidateTargetDirTest, ChecksInOrderAndStopsAtTheFirstFailure) {
     if (c.failMakeDirectory || c.failStatus) {
       EXPECT_FALSE(m->FileExists("X:\\New"));
     }
+  }
+}
+
+// Folders whose whole content belongs to others are no target; what lies
+// below them is.
+TEST(ValidateTargetDirTest, SharedFoldersAreRefusedWholeButNotWhatLiesBelow) {
+  const struct {
+    const char* target;
+    bool refused;
+  } cases[] = {
+      {"C:\\Program Files", true}, {"c:\\program files (x86)", true},
+      {"C:\\ProgramData", true},   {"C:\\users", true},
+      {"C:\\Users\\Public", true}, {"C:\\Users\\Default", true},
+      {"D:\\Profiles\\Player", true}, {"C:\\Program Files\\Maker", false},
+      {"C:\\ProgramData\\Maker", false}, {"D:\\Profiles\\Player\\Games", false},
+  };
+  static char dialogStandIn;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    MachineScope m;
+    m->AddDrive('C');
+    m->AddDrive('D');
+    m->AddMachineFolders();
+    m->AddAccount("S-1-5-21-1", "D:\\Profiles\\Player");
+    std::filesystem::create_directories(m->HostPath(c.target));
+    CopyText(InstallContext.TargetDir, kTextSize, c.target);
+    if (c.refused) {
+      m->user.Expect(sim::Message{std::string(c.target) + "にはインストールできません。",
+                                  "インストール", plat::kMbIconInformation, &dialogStandIn});
+    }
+    EXPECT_EQ(c.refused ? 0 : 1, ValidateTargetDir(&dialogStandIn));
   }
 }
 
