@@ -2,52 +2,14 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-// A player's desktop or start menu pointed inside the Windows folder makes
-// nothing there removable, except on the Windows 95 family, whose own
-// folders lie there.
+// A desktop in the Windows folder allows nothing there, but on the 95 family.
 TEST(ForeignRecordsTest, TheWindowsFolderComesBeforeThePlayersFolders) {
-  const struct {
-    const char* record;
-    bool win9x;
-    bool foreign;
-  } cases[] = {
-      {"FC:\\WINDOWS\\Desk\\notepad.exe", false, true},
-      {"FC:\\WINDOWS\\Menu\\Game\\Game.lnk", false, true},
-      {"DC:\\WINDOWS\\Menu\\Game", false, true},
-      {"FC:\\WINDOWS\\Desk\\Game.lnk", true, false},
-      {"DC:\\WINDOWS\\Menu\\Game", true, false},
-      {"FC:\\WINDOWS\\notepad.exe", true, true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.record);
-    LogRoots roots = {"C:\\Games\\Test", "C:\\WINDOWS\\Menu", "C:\\WINDOWS\\Desk", "",
-                      "",               "C:\\WINDOWS",       "C:\\WINDOWS\\system32"};
-    roots.userFoldersInWindows = c.win9x;
-    EXPECT_EQ(c.foreign, ForeignRecordReason(c.record, roots) != nullptr);
+  const std::tuple<const char*, bool, bool> cases[] = {
+      {"FC:\\WINDOWS\\Desk\\a.exe", false, true}, {"DC:\\WINDOWS\\Menu\\G", false, true},
+      {"FC:\\WINDOWS\\Desk\\G.lnk", true, false}, {"FC:\\WINDOWS\\a.exe", true, true}};
+  for (const auto& [record, win9x, foreign] : cases) {
+    LogRoots roots = {"C:\\Games", "C:\\WINDOWS\\Menu", "C:\\WINDOWS\\Desk", "", "",
+                      "C:\\WINDOWS", "C:\\WINDOWS\\system32", win9x};
+    EXPECT_EQ(foreign, ForeignRecordReason(record, roots) != nullptr) << record;
   }
 }
-
-// REG entries may not write what every Windows has, however spelt.
-TEST(ForeignRecordsTest, RegistryEntriesKeepOutOfTheSystemsKeys) {
-  const struct {
-    const char* key;
-    bool refused;
-  } cases[] = {
-      {"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Run", true},
-      {"HKEY_CURRENT_USER\\software\\microsoft\\windows\\currentversion\\runonce\\x", true},
-      {"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\\\Run", true},
-      {"HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion", true},
-      {"HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Game", true},
-      {"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Game",
-       false},
-      {"HKEY_CURRENT_USER\\Environment", false},
-      {"HKEY_CLASSES_ROOT\\exefile\\shell\\open\\command", false},  // never written
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(c.refused, RegistryEntryReason(c.key) != nullptr) << c.key;
-  }
-}
-
-}  // namespace

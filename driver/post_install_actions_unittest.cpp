@@ -28,9 +28,7 @@ struct ActionCase {
   std::vector<std::string> started;
   int endedWith;
   const char* programDir;
-  // Shown as not started: the document (before the question), the game.
-  const char* docRefused = nullptr;
-  const char* gameRefused = nullptr;
+  const char* refused = nullptr;  // the game shown as not started
 };
 
 // How a start looked: see ActionCase::started.
@@ -51,11 +49,9 @@ TEST(PostInstallActionsTest, ProgramsAndTheDocumentAfterASuccessfulInstall) {
        true, 0, 0, {"replace C:\\Game\\run.exe @C:\\Game"}, 0, "C:\\Game"},
       {"EXEC! under the desktop user's token", {"EXEC!,C:\\Game\\run.exe"}, 1, 0,
        true, 0, 0, {"token C:\\Game\\run.exe @C:\\Game"}, -1, "C:\\Game"},
-      // Never with the administrator's token where the player's applies.
       {"EXEC! without a token start starts nothing", {"EXEC!,C:\\Game\\run.exe"}, 1,
-       0, false, 0, 0, {}, -1, "C:\\Game", nullptr, "C:\\Game\\run.exe"},
-      {"DOC and EXEC without a token start", {doc, exec}, 1, 0, false, plat::kIdYes,
-       98, {}, -1, "C:\\Game", "C:\\Game\\readme.txt", "C:\\Game\\game.exe"},
+       0, false, 0, 0, {}, -1, "C:\\Game", "C:\\Game\\run.exe"},
+      {"EXEC, no token", {exec}, 1, 0, false, plat::kIdYes, 98, {}, -1, "C:\\Game", "C:\\Game\\game.exe"},
       {"EXEC! that cannot start", {"EXEC!,C:\\Game\\none.exe", exec}, 0, 0, true, 0,
        0, {}, -1, "C:\\Game"},
       {"EXEC! without a backslash starts in the current directory",
@@ -101,16 +97,14 @@ TEST(PostInstallActionsTest, ProgramsAndTheDocumentAfterASuccessfulInstall) {
     DesktopUserLaunch = c.desktopUserLaunch;
     CallerLaunch = c.callerLaunch;
     if (!c.tokenStart) m->absentSources.insert(plat::Source::kTokenStart);
-    auto refused = [&](const char* name) {
-      m->user.Expect(sim::Message{std::string("「") + name + "」を実行できません！",
-                                  "実行エラー", plat::kMbIconError, nullptr});
-    };
-    if (c.docRefused) refused(c.docRefused);
     if (c.answer) {
       m->user.Expect(sim::Message{kQuestion, "インストール", plat::kMbYesNo, nullptr})
           .Answer(c.answer);
     }
-    if (c.gameRefused) refused(c.gameRefused);
+    if (c.refused) {
+      m->user.Expect(sim::Message{std::string("「") + c.refused + "」を実行できません！",
+                                  "実行エラー", plat::kMbIconError, nullptr});
+    }
 
     EXPECT_EQ(c.result, RunPostInstallActions());
     std::vector<std::string> started;

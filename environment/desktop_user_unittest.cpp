@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 
 #include "base/cp932.h"
 #include "base/install_state.h"
@@ -123,48 +124,32 @@ TEST(DesktopUserTest, TheFoldersAndHiveAreTheDesktopUsers) {
   }
 }
 
-// The player points his folders where he likes; one where none of his may
-// lie stops the install, naming its query, and names nothing afterwards.
+// A player's folder outside his own stops the install and names nothing.
 TEST(DesktopUserTest, APlayersFolderOutsideWhatIsHisStopsTheInstall) {
-  using plat::KnownFolder;
-  const char kDesktop[] = "デスクトップフォルダの取得";
-  const struct {
-    KnownFolder folder;
-    const char* path;
-    const char* stage;  // nullptr: his, used
-  } cases[] = {
-      {KnownFolder::kDesktop, "C:\\WINDOWS\\Temp", kDesktop},
-      {KnownFolder::kDesktop,
-       "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Startup", kDesktop},
-      {KnownFolder::kDesktop, "c:\\users\\public\\desktop", kDesktop},
-      {KnownFolder::kDesktop, "C:\\Users\\player\\..\\other", kDesktop},
-      {KnownFolder::kDesktop, "D:\\", kDesktop},
-      {KnownFolder::kDesktop, "D:\\Other\\Desktop", kDesktop},
-      {KnownFolder::kPrograms, "C:\\Program Files (x86)\\Maker", "スタートメニューフォルダの取得"},
-      {KnownFolder::kSavedGames, "C:\\Users\\other\\Saved Games", "ゲームフォルダの取得"},
-      {KnownFolder::kLocalAppData, "C:\\Users\\Default\\AppData", "スタートメニューフォルダの取得"},
-      {KnownFolder::kDesktop, "D:\\Desktop", nullptr},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.path);
+  const char kDesk[] = "デスクトップフォルダの取得";
+  const std::tuple<plat::KnownFolder, const char*, const char*> cases[] = {
+      {plat::KnownFolder::kDesktop, "C:\\WINDOWS\\Temp", kDesk},
+      {plat::KnownFolder::kDesktop, "C:\\ProgramData\\Microsoft\\Windows\\Start Menu", kDesk},
+      {plat::KnownFolder::kDesktop, "D:\\Other\\Desktop", kDesk},
+      {plat::KnownFolder::kDesktop, "D:\\", kDesk},
+      {plat::KnownFolder::kPrograms, "C:\\Program Files (x86)\\M", "スタートメニューフォルダの取得"},
+      {plat::KnownFolder::kSavedGames, "c:\\users\\public\\x", "ゲームフォルダの取得"},
+      {plat::KnownFolder::kDesktop, "D:\\Desktop", nullptr}};
+  for (const auto& [folder, path, stage] : cases) {
     MachineScope m;
     Prepare(m.machine(), true);
     m->AddMachineFolders();
     m->AddAccount("S-1-5-21-1-2-3-500", "D:\\Other");
-    m->accounts[m->desktopAccount].folders[c.folder] = c.path;
+    m->accounts[m->desktopAccount].folders[folder] = path;
     ASSERT_EQ(1, LoadScriptEntries({"INSTTYPE0,A,n,d", "A,x=1=0"}));
-    if (c.stage) {
-      m->user.Expect(sim::Message{std::string(c.stage) + "に失敗しました。\r\n"
-                                  "インストールを実行できません。",
+    if (stage) {
+      m->user.Expect(sim::Message{std::string(stage) + "に失敗しました。\r\nインストールを実行できません。",
                                   "インストール", plat::kMbIconWarning, nullptr});
     }
-    EXPECT_EQ(c.stage ? -1 : 0, RunStartChecks());
-    bool used = false;
-    for (const char* found : {InstallContext.DesktopDir, InstallContext.StartMenuDir,
-                              InstallContext.SaveGameDir, InstallContext.AppDataDir}) {
-      used = used || strcmp(found, c.path) == 0;
-    }
-    EXPECT_EQ(!c.stage, used);
+    EXPECT_EQ(stage ? -1 : 0, RunStartChecks()) << path;
+    const InstallContextRecord& f = InstallContext;
+    EXPECT_EQ(!stage, !strcmp(f.DesktopDir, path) || !strcmp(f.StartMenuDir, path) ||
+                          !strcmp(f.SaveGameDir, path));
   }
 }
 

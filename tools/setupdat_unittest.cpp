@@ -111,6 +111,10 @@ TEST(SetupdatTest, BuildRefusesWithFileAndLineAndWritesNothing) {
        "Game,x\n",
        {},
        ":4: REG: a key every Windows has: a key the uninstaller could never remove"},
+      {"SETUPVER,12\nINSTTYPE0,A,n,d\nA,a=1\nREG,HKEY_CURRENT_USER\\<K>,n,d\n"
+       "K,Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce\n",
+       {},
+       ":4: REG: the key yields HKEY_CURRENT_USER\\Software\\Microsoft\\Windows"},
       {"SETUPVER,12\nINSTTYPE0,A,n,d\nA,a=1\n", {"--no-trailer", "--bad-trailer"},
        "--no-trailer and --bad-trailer exclude each other"},
   };

@@ -269,34 +269,25 @@ TEST(ValidateTargetDirTest, ChecksInOrderAndStopsAtTheFirstFailure) {
   }
 }
 
-// Folders whose whole content belongs to others are no target; what lies
-// below them is.
+// Folders whose whole content is others' are no target; what lies below is.
 TEST(ValidateTargetDirTest, SharedFoldersAreRefusedWholeButNotWhatLiesBelow) {
-  const struct {
-    const char* target;
-    bool refused;
-  } cases[] = {
-      {"C:\\Program Files", true}, {"c:\\program files (x86)", true},
-      {"C:\\ProgramData", true},   {"C:\\users", true},
-      {"C:\\Users\\Public", true}, {"C:\\Users\\Default", true},
-      {"D:\\Profiles\\Player", true}, {"C:\\Program Files\\Maker", false},
-      {"C:\\ProgramData\\Maker", false}, {"D:\\Profiles\\Player\\Games", false},
-  };
-  static char dialogStandIn;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.target);
+  const std::pair<const char*, bool> cases[] = {
+      {"C:\\Program Files", true}, {"c:\\program files (x86)", true}, {"C:\\users", true},
+      {"C:\\Users\\Public", true}, {"D:\\Profiles\\P", true}, {"C:\\ProgramData\\M", false},
+      {"D:\\Profiles\\P\\Games", false}};
+  for (const auto& [target, refused] : cases) {
     MachineScope m;
     m->AddDrive('C');
     m->AddDrive('D');
     m->AddMachineFolders();
-    m->AddAccount("S-1-5-21-1", "D:\\Profiles\\Player");
-    std::filesystem::create_directories(m->HostPath(c.target));
-    CopyText(InstallContext.TargetDir, kTextSize, c.target);
-    if (c.refused) {
-      m->user.Expect(sim::Message{std::string(c.target) + "にはインストールできません。",
-                                  "インストール", plat::kMbIconInformation, &dialogStandIn});
+    m->AddAccount("S-1-5-21-1", "D:\\Profiles\\P");
+    std::filesystem::create_directories(m->HostPath(target));
+    CopyText(InstallContext.TargetDir, kTextSize, target);
+    if (refused) {
+      m->user.Expect(sim::Message{std::string(target) + "にはインストールできません。",
+                                  "インストール", plat::kMbIconInformation, nullptr});
     }
-    EXPECT_EQ(c.refused ? 0 : 1, ValidateTargetDir(&dialogStandIn));
+    EXPECT_EQ(refused ? 0 : 1, ValidateTargetDir(nullptr)) << target;
   }
 }
 

@@ -232,9 +232,7 @@ std::vector<Outcome> PossibleOutcomes(const Operation& op,
       return {Ends(Ending::kCancelled, DiscPrompt("F:\\"))};
     case Fault::kRegistryOpen:
       // The machine's folders unread refuse no folder of this install.
-      if (subject.find("\\ProfileList") != std::string::npos ||
-          (subject.size() >= 15 &&
-           subject.compare(subject.size() - 15, 15, "\\CurrentVersion") == 0)) {
+      if (subject.rfind("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows", 0) == 0) {
         return {Installed()};
       }
       [[fallthrough]];

@@ -294,15 +294,6 @@ void Interpreter::Execute(const std::vector<std::string>& words) {
            return std::string(Send(c, BM_GETCHECK, 0, 0) == BST_CHECKED ? "1" : "0");
          });
        }},
-      // Typing: the edit box takes the whole text and tells its dialog.
-      {"type", 2,
-       [](Interpreter& in, const Words& w) {
-         wchar_t text[1024];
-         if (!MultiByteToWideChar(CP_UTF8, 0, w[2].c_str(), -1, text, 1024)) {
-           throw Failure{"the text does not fit"};
-         }
-         Send(in.Control(w[1]), WM_SETTEXT, 0, (LPARAM)text);
-       }},
       {"click", 1,
        [](Interpreter& in, const Words& w) { PostMessageW(in.Control(w[1]), BM_CLICK, 0, 0); }},
       // Without such a control the command comes as the dialog manager
