@@ -48,6 +48,8 @@ const char kOutsideFolder[] =
 const char kOutsideSaveData[] =
     "outside the log's folder and the save-data folders";
 const char kInWindows[] = "inside the Windows folder";
+const char kSystemKey[] = "a key every Windows has";
+const char kEmptyKeyName[] = "an empty key name";
 const char kWildcards[] = "a wildcard in a file or folder record";
 
 bool StartsWith(const char* text, const char* prefix) {
@@ -79,8 +81,7 @@ bool InWindows(const char* path, const LogRoots& r) {
 const char* FileReason(const char* path, const LogRoots& r) {
   if (strpbrk(path, "*?")) return kWildcards;
   if (const char* why = PathProblem(path, kPlainPath)) return why;
-  // The start menu and the desktop of the Windows 95 family lie inside
-  // the Windows folder.
+  if (!r.userFoldersInWindows && InWindows(path, r)) return kInWindows;
   if (IsPathWithin(path, r.startMenu) || IsPathWithin(path, r.desktop)) {
     return nullptr;
   }
@@ -98,6 +99,7 @@ bool OnTheWay(const char* path, const char* root) {
 const char* FolderReason(const char* path, const LogRoots& r) {
   if (strpbrk(path, "*?")) return kWildcards;
   if (const char* why = PathProblem(path, kPlainPath)) return why;
+  if (!r.userFoldersInWindows && InWindows(path, r)) return kInWindows;
   if (IsPathWithin(path, r.startMenu)) return nullptr;
   if (InWindows(path, r)) return kInWindows;
   return OnTheWay(path, r.startMenu) || OnTheWay(path, r.logFolder) ||
@@ -149,7 +151,7 @@ const char* ForeignKeyReason(const char* key) {
     return nullptr;
   }
   if (!*rest) return "a hive";
-  if (rest[0] == '\\' || HasEmptyName(rest)) return "an empty key name";
+  if (rest[0] == '\\' || HasEmptyName(rest)) return kEmptyKeyName;
   if (!FindBackslash(rest)) return "a key right below a hive";
 
   // The key as Software of the native view names it.
@@ -162,10 +164,19 @@ const char* ForeignKeyReason(const char* key) {
   }
   for (const char* system : kSystemKeys) {
     if (NamesWithin(logical, system) || NamesWithin(system, logical)) {
-      return "a key every Windows has";
+      return kSystemKey;
     }
   }
   return nullptr;
+}
+
+const char* RegistryEntryReason(const char* key) {
+  if (!StartsWith(key, kCurrentUser) && !StartsWith(key, kLocalMachine)) {
+    return nullptr;
+  }
+  // An empty name could reach such a key under another spelling.
+  const char* why = ForeignKeyReason(key);
+  return why == kSystemKey || why == kEmptyKeyName ? why : nullptr;
 }
 
 const char* ForeignRecordReason(const char* record, const LogRoots& roots) {

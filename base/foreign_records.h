@@ -15,6 +15,10 @@ struct LogRoots {
   const char* appData;
   const char* windows;     // the Windows folder and the system folder
   const char* system;
+  // The Windows 95 family keeps the start menu and the desktop inside the
+  // Windows folder; elsewhere a record there is foreign whatever the
+  // player's folders say.
+  bool userFoldersInWindows = false;
 };
 
 // Why `record` (its type letter, then its text) is foreign; nullptr when
@@ -27,5 +31,11 @@ const char* ForeignRecordReason(const char* record, const LogRoots& roots);
 // install of a game makes: a hive, a key right below one, or a key every
 // Windows has (or one above or below such a key). nullptr otherwise.
 const char* ForeignKeyReason(const char* key);
+
+// Why a REG entry may not write `key` (with its root, as the entry names
+// it): under a root the install writes, a key every Windows has (a Run
+// key), one above or below such a key, or a key with an empty name.
+// nullptr otherwise, and for other roots (never written).
+const char* RegistryEntryReason(const char* key);
 
 #endif  // BASE_FOREIGN_RECORDS_H_

@@ -178,10 +178,11 @@ TEST(HostileInputsTest, AScriptOrAnEarlierLogLeadingOutsideChangesNothingThere) 
        "", kStop},
       {disc2, foreign, foreign, kStop},
       {{}, damaged, damaged, kWrite + "\"C:\\Games\\Test\\uinst.dat\"に書き込めません。"},
-      // Values into keys that were there: no key recorded, so the
-      // uninstall leaves them and the values of others.
-      {{"REG," + kRun + ",Game,game.exe", "REG," + kShared + ",Game,1"}, "", "",
-       kDone},
+      // A value into a key every Windows has is refused with the script;
+      // one into a key that was there records no key, so the uninstall
+      // leaves it and the values of others.
+      {{"REG," + kRun + ",Game,game.exe"}, "", "", kBad},
+      {{"REG," + kShared + ",Game,1"}, "", "", kDone},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script.empty() ? "damaged log" : c.script.back());

@@ -34,12 +34,17 @@ void EnterProgramFolder(const char* program) {
 }
 
 // Starts `program` under the desktop user's token where the start checks
-// allow it, else in place of this process. 0 when started under the
-// token, kProcessEnded when this process has ended, -1 when nothing started.
+// allow it, else in place of this process. Where his launch applies, a
+// failed start is told and nothing else is tried: the player can make it
+// fail (end his shell), and the game must not run with the
+// administrator's token. 0 when started under the token, kProcessEnded
+// when this process has ended, -1 when nothing started.
 int StartGame(const char* program) {
   EnterProgramFolder(program);
-  if (DesktopUserLaunch && LaunchAsDesktopUser(program) == 0) return 0;
-  return StartAndReplace(program, nullptr);
+  if (!DesktopUserLaunch) return StartAndReplace(program, nullptr);
+  if (LaunchAsDesktopUser(program) == 0) return 0;
+  ReportFailedStart(program);
+  return -1;
 }
 
 }  // namespace

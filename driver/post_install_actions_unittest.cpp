@@ -28,11 +28,13 @@ struct ActionCase {
   std::vector<std::string> started;
   int endedWith;
   const char* programDir;
+  const char* refused = nullptr;  // the game shown as not started
 };
 
 // How a start looked: see ActionCase::started.
 std::string Describe(const sim::StartedProcess& p) {
-  std::string how = !p.account.empty()      ? "token " + p.application
+  std::string program = p.application.empty() ? p.commandLine : p.application;
+  std::string how = !p.account.empty()      ? "token " + program
                     : p.application.empty() ? "open " + p.commandLine
                                             : "replace " + p.application;
   return how + " @" + p.currentDirectory;
@@ -47,8 +49,9 @@ TEST(PostInstallActionsTest, ProgramsAndTheDocumentAfterASuccessfulInstall) {
        true, 0, 0, {"replace C:\\Game\\run.exe @C:\\Game"}, 0, "C:\\Game"},
       {"EXEC! under the desktop user's token", {"EXEC!,C:\\Game\\run.exe"}, 1, 0,
        true, 0, 0, {"token C:\\Game\\run.exe @C:\\Game"}, -1, "C:\\Game"},
-      {"EXEC! without a token start replaces", {"EXEC!,C:\\Game\\run.exe"}, 1, 0,
-       false, 0, 0, {"replace C:\\Game\\run.exe @C:\\Game"}, 0, "C:\\Game"},
+      {"EXEC! without a token start starts nothing", {"EXEC!,C:\\Game\\run.exe"}, 1,
+       0, false, 0, 0, {}, -1, "C:\\Game", "C:\\Game\\run.exe"},
+      {"EXEC, no token", {exec}, 1, 0, false, plat::kIdYes, 98, {}, -1, "C:\\Game", "C:\\Game\\game.exe"},
       {"EXEC! that cannot start", {"EXEC!,C:\\Game\\none.exe", exec}, 0, 0, true, 0,
        0, {}, -1, "C:\\Game"},
       {"EXEC! without a backslash starts in the current directory",
@@ -59,7 +62,9 @@ TEST(PostInstallActionsTest, ProgramsAndTheDocumentAfterASuccessfulInstall) {
       {"DOC then EXEC", {doc, exec}, 0, 0, true, plat::kIdYes, 0,
        {openDoc, "replace C:\\Game\\game.exe @C:\\Game"}, 0, "C:\\Game"},
       {"DOC then EXEC under the token", {doc, exec}, 1, 0, true, plat::kIdYes, 98,
-       {openDoc, "token C:\\Game\\game.exe @C:\\Game"}, -1, "C:\\Game"},
+       {"token C:\\Docs\\viewer.exe \"C:\\Game\\readme.txt\" @C:\\setup",
+        "token C:\\Game\\game.exe @C:\\Game"},
+       -1, "C:\\Game"},
       {"EXEC with -- is the caller's to start", {exec}, 1, 1, true, 0, 98, {}, -1,
        "C:\\setup"},
       {"DOC opens also for the caller", {doc, exec}, 0, 1, true, 0, 98, {openDoc},
@@ -95,6 +100,10 @@ TEST(PostInstallActionsTest, ProgramsAndTheDocumentAfterASuccessfulInstall) {
     if (c.answer) {
       m->user.Expect(sim::Message{kQuestion, "インストール", plat::kMbYesNo, nullptr})
           .Answer(c.answer);
+    }
+    if (c.refused) {
+      m->user.Expect(sim::Message{std::string("「") + c.refused + "」を実行できません！",
+                                  "実行エラー", plat::kMbIconError, nullptr});
     }
 
     EXPECT_EQ(c.result, RunPostInstallActions());

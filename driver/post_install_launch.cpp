@@ -5,6 +5,7 @@
 #include "base/bounds.h"
 #include "base/cp932.h"
 #include "base/install_state.h"
+#include "environment/desktop_user.h"
 #include "platform/platform.h"
 
 namespace {
@@ -108,16 +109,24 @@ int BuildOpenCommand(const char* name, const char* target, char* commandLine,
   return 0;
 }
 
+void ReportFailedStart(const char* displayName) {
+  char message[kTextSize];
+  FormatText(message, sizeof message, "「%s」を実行できません！",
+             displayName ? displayName : "");
+  plat::ShowMessage(nullptr, message, "実行エラー", plat::kMbIconError);
+}
+
 int StartCommand(const char* displayName, const char* commandLine) {
-  int started = plat::StartProcess(nullptr, commandLine, false,
-                                   plat::kHighPriorityClass |
-                                       plat::kCreateUnicodeEnvironment) == 0;
-  if (!started) {
-    char message[kTextSize];
-    FormatText(message, sizeof message, "「%s」を実行できません！",
-               displayName ? displayName : "");
-    plat::ShowMessage(nullptr, message, "実行エラー", plat::kMbIconError);
-  }
+  // Where the desktop user's launch applies, nothing starts with this
+  // process's administrator's token: an elevated viewer's Open dialog is a
+  // file manager with the administrator's rights.
+  int started =
+      DesktopUserLaunch
+          ? LaunchAsDesktopUser(nullptr, commandLine) == 0
+          : plat::StartProcess(nullptr, commandLine, false,
+                               plat::kHighPriorityClass |
+                                   plat::kCreateUnicodeEnvironment) == 0;
+  if (!started) ReportFailedStart(displayName);
   plat::ChangeDirectory(InstallContext.ProgramDir);
   if (started) plat::Pause(kStartPauseMs);
   return started ? 1 : 0;

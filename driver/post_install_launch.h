@@ -24,9 +24,14 @@ int OpenDocument(const char* target, const char* extension);
 int BuildOpenCommand(const char* name, const char* target, char* commandLine,
                      size_t size);
 
-// Starts `commandLine`; when that fails, says that `displayName` cannot be
-// run. Either way the current directory goes back to ProgramDir. 1 when
-// the process was created, 0 when not.
+// Starts `commandLine`, under the desktop user's token where his launch
+// applies (DesktopUserLaunch), never then with this process's; when that
+// fails, says that `displayName` cannot be run. Either way the current
+// directory goes back to ProgramDir. 1 when the process was created, 0
+// when not.
 int StartCommand(const char* displayName, const char* commandLine);
+
+// Tells the user that `displayName` cannot be run ("実行エラー").
+void ReportFailedStart(const char* displayName);
 
 #endif  // DRIVER_POST_INSTALL_LAUNCH_H_

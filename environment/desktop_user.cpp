@@ -5,6 +5,7 @@
 #include "base/bounds.h"
 #include "base/cp932.h"
 #include "base/install_state.h"
+#include "install/machine_folders.h"
 #include "platform/platform.h"
 
 namespace {
@@ -62,9 +63,10 @@ struct FolderQuery {
   const char* stage;
 };
 
-// The desktop user's folders through his `token`. nullptr on success, else
-// the stage that failed.
-const char* QueryFolders(plat::Handle token) {
+// The desktop user's folders through his `token`, his profile's folder
+// into `profile` (kTextSize bytes). nullptr on success, else the stage
+// that failed.
+const char* QueryFolders(plat::Handle token, char* profile) {
   InstallContextRecord& c = InstallContext;
   char folder[kTextSize];
   const FolderQuery queries[] = {
@@ -78,17 +80,42 @@ const char* QueryFolders(plat::Handle token) {
       return step.stage;
     }
   }
+  if (plat::KnownFolderPath(plat::KnownFolder::kProfile, token, profile,
+                            kTextSize) != 0) {
+    return kStageProfile;
+  }
   // The running account's own desktop: he sits at the desktop himself.
   if (strcmp(folder, c.DesktopDir) == 0) return nullptr;
 
   CopyText(c.DesktopDir, kTextSize, folder);
-  if (plat::KnownFolderPath(plat::KnownFolder::kProfile, token, folder,
-                            sizeof folder) != 0) {
-    return kStageProfile;
-  }
+  CopyText(folder, sizeof folder, profile);
   if (FindUserProfile(folder, sizeof folder) != 0) return kStageHive;
   CopyText(c.UserHive, sizeof c.UserHive, folder);
   return nullptr;
+}
+
+// The player points his folders anywhere through his own registry; the
+// install writes and the uninstaller deletes in them with an
+// administrator's rights. Each that lies where his may not (see
+// install/machine_folders.h) is emptied, so that it names nothing; the
+// stage of the first such, or nullptr.
+const char* RefuseForeignFolders(const char* profile) {
+  MachineFolders machine;
+  FindMachineFolders(&machine);
+  InstallContextRecord& c = InstallContext;
+  const FolderQuery found[] = {
+      {plat::KnownFolder::kSavedGames, c.SaveGameDir, kStageSavedGames},
+      {plat::KnownFolder::kDesktop, c.DesktopDir, kStageDesktop},
+      {plat::KnownFolder::kPrograms, c.StartMenuDir, kStageStartMenu},
+      {plat::KnownFolder::kLocalAppData, c.AppDataDir, kStageStartMenu},
+  };
+  const char* refused = nullptr;
+  for (const FolderQuery& f : found) {
+    if (!f.dest[0] || !PlayerFolderProblem(f.dest, profile, machine)) continue;
+    f.dest[0] = '\0';
+    if (!refused) refused = f.stage;
+  }
+  return refused;
 }
 
 }  // namespace
@@ -96,19 +123,25 @@ const char* QueryFolders(plat::Handle token) {
 int FindDesktopUserFolders() {
   EnsureSystemDrive();
   const char* failed = nullptr;
+  char profile[kTextSize] = "";
   plat::Handle token = BorrowShellToken(&failed);
-  if (!token) {
-    CopyText(InstallContext.ErrorText, kTextSize, failed);
-    return -1;
+  if (token) {
+    failed = plat::HasSource(plat::Source::kKnownFolders)
+                 ? QueryFolders(token, profile)
+                 : kStageFolderService;
+    // Whatever the folders gave: an administrator starts the game under
+    // the desktop user's token rather than his own.
+    if (plat::UserIsAdministrator()) DesktopUserLaunch = 1;
+    plat::CloseKernelHandle(token);
   }
-
-  failed = plat::HasSource(plat::Source::kKnownFolders) ? QueryFolders(token)
-                                                        : kStageFolderService;
-  // Whatever the folders gave: an administrator starts the game under the
-  // desktop user's token rather than his own.
-  if (plat::UserIsAdministrator()) DesktopUserLaunch = 1;
-  plat::CloseKernelHandle(token);
-
+  // Without the desktop user's profile, the folders left are the running
+  // account's: they may lie in his.
+  if (!profile[0] && plat::KnownFolderPath(plat::KnownFolder::kProfile, nullptr,
+                                           profile, sizeof profile) != 0) {
+    profile[0] = '\0';
+  }
+  const char* refused = RefuseForeignFolders(profile);
+  if (!failed) failed = refused;
   if (failed) {
     CopyText(InstallContext.ErrorText, kTextSize, failed);
     return -1;
@@ -146,7 +179,7 @@ int FindUserProfile(char* path, size_t size) {
   return -1;
 }
 
-int LaunchAsDesktopUser(const char* program) {
+int LaunchAsDesktopUser(const char* program, const char* commandLine) {
   // Older systems have no start under another token.
   if (!plat::HasSource(plat::Source::kTokenStart)) return -1;
   const char* failed = nullptr;
@@ -156,7 +189,8 @@ int LaunchAsDesktopUser(const char* program) {
   // folder), not this account's; where userenv cannot make it, this
   // process's own.
   plat::EnvironmentBlock environment = plat::CreateUserEnvironment(token);
-  int result = plat::StartProcessWithToken(token, program, environment);
+  int result =
+      plat::StartProcessWithToken(token, program, commandLine, environment);
   if (environment) plat::DestroyUserEnvironment(environment);
   plat::CloseKernelHandle(token);
   return result;

@@ -11,7 +11,9 @@
 // desktop user and, when he is not the running account, his security
 // identifier into UserHive; sets DesktopUserLaunch when the running account
 // is an administrator. Sets SystemDrive when the environment lacks it.
-// 0, or -1 with the failed stage's name in ErrorText.
+// A folder that lies where none of his may (install/machine_folders.h) is
+// emptied and fails the stage of its query. 0, or -1 with the failed
+// stage's name in ErrorText.
 int FindDesktopUserFolders();
 
 // 0 when a profile of the system's profile list has exactly `path` as its
@@ -20,10 +22,11 @@ int FindDesktopUserFolders();
 // identifier. -1 otherwise, `path` unchanged.
 int FindUserProfile(char* path, size_t size);
 
-// Starts `program` under a primary token of the desktop shell's process,
-// with that user's environment; the program inherits the current
-// directory. 0 when it was started, -1
-// otherwise. Nothing is shown.
-int LaunchAsDesktopUser(const char* program);
+// Starts `program` (nullptr: the first word of `commandLine` names it)
+// with `commandLine` (nullptr: none) under a primary token of the desktop
+// shell's process, with that user's environment; the program inherits the
+// current directory. 0 when it was started, -1 otherwise. Nothing is
+// shown.
+int LaunchAsDesktopUser(const char* program, const char* commandLine = nullptr);
 
 #endif  // ENVIRONMENT_DESKTOP_USER_H_

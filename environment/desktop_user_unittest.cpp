@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <tuple>
 
 #include "base/cp932.h"
 #include "base/install_state.h"
@@ -101,7 +103,7 @@ TEST(DesktopUserTest, TheFoldersAndHiveAreTheDesktopUsers) {
     SCOPED_TRACE(c.profile);
     MachineScope m;
     // Profiles that do not match byte for byte come first in the list.
-    m->AddAccount("S-1-5-21-1-2-3-500", "C:\\Users\\admin");
+    m->AddAccount("S-1-5-21-1-2-3-500", "C:\\Users\\other");
     m->AddAccount("S-1-5-21-1-2-3-1012", "C:\\Users\\Player");
     Prepare(m.machine(), c.player);
     ASSERT_EQ(1, LoadScriptEntries({"INSTTYPE0,A,n,d", "A,x=1=0",
@@ -119,6 +121,35 @@ TEST(DesktopUserTest, TheFoldersAndHiveAreTheDesktopUsers) {
     EXPECT_EQ(profile + "\\AppData\\Local\\Game", InstallContext.TargetDir);
     EXPECT_EQ(1, DesktopUserLaunch);
     EXPECT_EQ(0, m->openKeys);
+  }
+}
+
+// A player's folder outside his own stops the install and names nothing.
+TEST(DesktopUserTest, APlayersFolderOutsideWhatIsHisStopsTheInstall) {
+  const char kDesk[] = "デスクトップフォルダの取得";
+  const std::tuple<plat::KnownFolder, const char*, const char*> cases[] = {
+      {plat::KnownFolder::kDesktop, "C:\\WINDOWS\\Temp", kDesk},
+      {plat::KnownFolder::kDesktop, "C:\\ProgramData\\Microsoft\\Windows\\Start Menu", kDesk},
+      {plat::KnownFolder::kDesktop, "D:\\Other\\Desktop", kDesk},
+      {plat::KnownFolder::kDesktop, "D:\\", kDesk},
+      {plat::KnownFolder::kPrograms, "C:\\Program Files (x86)\\M", "スタートメニューフォルダの取得"},
+      {plat::KnownFolder::kSavedGames, "c:\\users\\public\\x", "ゲームフォルダの取得"},
+      {plat::KnownFolder::kDesktop, "D:\\Desktop", nullptr}};
+  for (const auto& [folder, path, stage] : cases) {
+    MachineScope m;
+    Prepare(m.machine(), true);
+    m->AddMachineFolders();
+    m->AddAccount("S-1-5-21-1-2-3-500", "D:\\Other");
+    m->accounts[m->desktopAccount].folders[folder] = path;
+    ASSERT_EQ(1, LoadScriptEntries({"INSTTYPE0,A,n,d", "A,x=1=0"}));
+    if (stage) {
+      m->user.Expect(sim::Message{std::string(stage) + "に失敗しました。\r\nインストールを実行できません。",
+                                  "インストール", plat::kMbIconWarning, nullptr});
+    }
+    EXPECT_EQ(stage ? -1 : 0, RunStartChecks()) << path;
+    const InstallContextRecord& f = InstallContext;
+    EXPECT_EQ(!stage, !strcmp(f.DesktopDir, path) || !strcmp(f.StartMenuDir, path) ||
+                          !strcmp(f.SaveGameDir, path));
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/cp932.h"
+#include "base/foreign_records.h"
 #include "base/install_state.h"
 #include "install/install_errors.h"
 #include "install/uninstall_log.h"
@@ -99,7 +100,10 @@ void WriteRegistryEntries(plat::Window window) {
     // A key that no record names would never be removed: it is not written.
     bool fits = strlen(key) <= kRegistryKeyMax &&
                 strlen(name) <= kRegistryNameMax;
-    if (!fits || SetRegistryValue(key, name, data) != 0) {
+    // The loader judged the key as written; a reference may still yield a
+    // Run key.
+    if (!fits || RegistryEntryReason(key) ||
+        SetRegistryValue(key, name, data) != 0) {
       FailStage(kErrorRegistry, kCannotWriteRegistry, nullptr);
       return;
     }

@@ -246,8 +246,11 @@ void FindLogRoots(MachineLogRoots* out) {
   if (plat::SystemDirectory(out->system, sizeof out->system) == 0) {
     out->system[0] = '\0';
   }
+  plat::VersionInfo version = {0, 0, 0};
+  plat::QueryVersion(&version);
   out->roots = {c.TargetDir,  c.StartMenuDir, c.DesktopDir, c.SaveGameDir,
-                c.AppDataDir, out->windows,   out->system};
+                c.AppDataDir, out->windows,   out->system,
+                version.platformId == plat::kPlatformWindows9x};
 }
 
 int WriteLogRecords(plat::File file) {

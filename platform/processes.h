@@ -122,7 +122,8 @@ Handle OpenProcessAccessToken(Handle process);
 Handle DuplicatePrimaryToken(Handle token);
 
 enum class KnownFolder { kSavedGames, kDesktop, kPrograms, kLocalAppData, kProfile };
-// SHGetKnownFolderPath: the folder of the user of `token` (flags 0),
+// SHGetKnownFolderPath: the folder of the user of `token` (flags 0; the
+// running account's when `token` is nullptr),
 // converted to code page 932 into `buffer` of `size` bytes. 0 on success;
 // -1 when the query fails or the converted path does not fit, the buffer
 // then unchanged.
@@ -136,14 +137,16 @@ int UserIsAdministrator();
 typedef void* EnvironmentBlock;
 EnvironmentBlock CreateUserEnvironment(Handle token);
 void DestroyUserEnvironment(EnvironmentBlock block);
-// CreateProcessWithTokenW: starts `program` (code page 932, converted for
-// the call) under `token`: logon flags 0, the path as the application name
-// and no command line, CREATE_UNICODE_ENVIRONMENT with `environment` (this
-// process's own block when nullptr), the current directory, and a zeroed
-// STARTUPINFOW with only its size set. The new process is not waited for.
-// 0 when it was created, -1 when not (a path over 260 wide characters
-// included).
-int StartProcessWithToken(Handle token, const char* program,
+// CreateProcessWithTokenW: starts a program under `token`: `application`
+// (code page 932, converted for the call; nullptr: the command line's
+// first word names it) with `commandLine` (nullptr: none), logon flags 0,
+// CREATE_UNICODE_ENVIRONMENT with `environment` (this process's own block
+// when nullptr), the current directory, and a zeroed STARTUPINFOW with
+// only its size set. The new process is not waited for. 0 when it was
+// created, -1 when not (a path over 260 or a command line over 255 wide
+// characters included).
+int StartProcessWithToken(Handle token, const char* application,
+                          const char* commandLine,
                           EnvironmentBlock environment);
 
 }  // namespace plat

@@ -16,6 +16,9 @@ RegKey RegistryRoot(RegRoot root);
 // Access rights with their Win32 values.
 constexpr unsigned kKeyRead = 0x20019;
 constexpr unsigned kKeyReadWrite = 0x2001F;  // KEY_READ | KEY_WRITE
+// KEY_WOW64_64KEY: a 32-bit program reads the native view of Software, not
+// its Wow6432Node (32-bit Windows ignores it).
+constexpr unsigned kKeyNativeView = 0x100;
 // Opens `subkey` below `parent`. 0 and the key in *key, or -1.
 int RegistryOpen(RegKey parent, const char* subkey, unsigned access,
                  RegKey* key);

@@ -4,6 +4,7 @@
 
 #include "base/bounds.h"
 #include "base/cp932.h"
+#include "base/foreign_records.h"
 #include "base/safe_paths.h"
 #include "script/group_entry.h"
 
@@ -115,6 +116,35 @@ const char* ShortcutProblem(const char* value) {
   return TemplateProblem(value, strcspn(value, ","), kPlainPath, false);
 }
 
+// The key of a REG entry, after its type condition: each alternative
+// between the '?' outside references is judged as written; what a
+// reference yields is judged by the registry stage.
+const char* RegistryProblem(const char* value) {
+  if (*value == '?') {
+    const char* close = strchr(value + 1, '?');
+    if (!close) return nullptr;  // applies to no install type
+    value = close + 1;
+  }
+  const char* end = value + strcspn(value, ",");
+  const char* start = value;
+  for (const char* p = value;;) {
+    if (p < end && *p == '<') {
+      const char* close = static_cast<const char*>(memchr(p, '>', end - p));
+      p = close ? close + 1 : end;
+      continue;
+    }
+    if (p < end && *p != '?') {
+      p = NextChar(p);
+      continue;
+    }
+    char key[kTextSize];
+    CopyTextPart(key, sizeof key, start, static_cast<size_t>(p - start));
+    if (const char* why = RegistryEntryReason(key)) return why;
+    if (p >= end) return nullptr;
+    start = ++p;
+  }
+}
+
 bool KeyIs(const char* entry, const char* key, const char** value) {
   size_t length = strlen(key);
   if (strncmp(entry, key, length) != 0 || entry[length] != ',') return false;
@@ -134,6 +164,7 @@ const char* EntryEscape(const char* entry, bool group) {
   if (KeyIs(entry, "STARTPRG", &value) || KeyIs(entry, "STARTURL", &value)) {
     return ShortcutProblem(value);
   }
+  if (KeyIs(entry, "REG", &value)) return RegistryProblem(value);
   if (KeyIs(entry, "MENUDIR", &value) || KeyIs(entry, "TARGETDIR", &value)) {
     return TemplateProblem(value, strlen(value), kPlainPath, true);
   }

@@ -2,7 +2,8 @@
 // are joined to: a file entry's inside the target directory, a save-data
 // entry's inside the target directory (or inside the folder a leading
 // reference names), a shortcut's name inside its folder, MENUDIR and
-// TARGETDIR inside the folders their references name. Only the script's
+// TARGETDIR inside the folders their references name; and a REG entry's
+// key is none the uninstaller could never remove. Only the script's
 // own text is judged here, by the rule of base/safe_paths.h; what a
 // reference yields is judged where the path is used.
 #ifndef SCRIPT_DESTINATIONS_H_

@@ -106,6 +106,15 @@ TEST(SetupdatTest, BuildRefusesWithFileAndLineAndWritesNothing) {
       {"INSTTYPE0,A,n,d\nA,a=1\n", {}, "source.txt: no SETUPVER entry"},
       {"SETUPVER,12\nINSTTYPE0,A,n,d\nA,a=1,b:..\\x=-\nTARGETDIR,C:\\G\n", {},
        ":3: A: a \".\" or \"..\" name: a destination could leave its folder"},
+      {"SETUPVER,12\nINSTTYPE0,A,n,d\nA,a=1\n"
+       "REG,?INSTTYPE0?HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Run,"
+       "Game,x\nTARGETDIR,C:\\G\n",
+       {},
+       ":4: REG: a key every Windows has: a key the uninstaller could never remove"},
+      {"SETUPVER,12\nINSTTYPE0,A,n,d\nA,a=1\nREG,HKEY_CURRENT_USER\\<K>,n,d\n"
+       "K,Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce\nTARGETDIR,C:\\G\n",
+       {},
+       ":4: REG: the key yields HKEY_CURRENT_USER\\Software\\Microsoft\\Windows"},
       {"SETUPVER,12\nINSTTYPE0,A,n,d\nA,a=1\n", {"--no-trailer", "--bad-trailer"},
        "--no-trailer and --bad-trailer exclude each other"},
   };

@@ -5,6 +5,7 @@
 #include "base/cp932.h"
 #include "base/install_state.h"
 #include "base/safe_paths.h"
+#include "install/machine_folders.h"
 #include "install/target_dir.h"
 #include "removal/removal_engine.h"
 #include "resources/resource_ids.h"
@@ -96,16 +97,15 @@ bool IsDriveRoot(const char* path) {
 // A drive root, the Windows folder, the system folder and what lies below
 // them hold what the system owns: an install there would overwrite it, and
 // its rollback or uninstall remove it. So does a path that does not say
-// plainly where it leads.
+// plainly where it leads. A programs folder, the all-users or public
+// profile, the Users folder or a profile taken whole would make the log's
+// folder all of it (an earlier uinst.dat planted there is merged).
 bool HoldsWhatTheSystemOwns(const char* target) {
   if (PathProblem(target, kPlainPath)) return true;
-  char folder[kPathSize];
-  if (plat::WindowsDirectory(folder, sizeof folder) > 0 &&
-      IsPathWithin(target, folder)) {
-    return true;
-  }
-  return plat::SystemDirectory(folder, sizeof folder) > 0 &&
-         IsPathWithin(target, folder);
+  MachineFolders machine;
+  FindMachineFolders(&machine);
+  return IsPathWithin(target, machine.windows) ||
+         IsPathWithin(target, machine.system) || IsSharedFolder(target, machine);
 }
 
 }  // namespace

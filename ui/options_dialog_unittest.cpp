@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
@@ -264,6 +266,28 @@ TEST(ValidateTargetDirTest, ChecksInOrderAndStopsAtTheFirstFailure) {
     if (c.failMakeDirectory || c.failStatus) {
       EXPECT_FALSE(m->FileExists("X:\\New"));
     }
+  }
+}
+
+// Folders whose whole content is others' are no target; what lies below is.
+TEST(ValidateTargetDirTest, SharedFoldersAreRefusedWholeButNotWhatLiesBelow) {
+  const std::pair<const char*, bool> cases[] = {
+      {"C:\\Program Files", true}, {"c:\\program files (x86)", true}, {"C:\\users", true},
+      {"C:\\Users\\Public", true}, {"D:\\Profiles\\P", true}, {"C:\\ProgramData\\M", false},
+      {"D:\\Profiles\\P\\Games", false}};
+  for (const auto& [target, refused] : cases) {
+    MachineScope m;
+    m->AddDrive('C');
+    m->AddDrive('D');
+    m->AddMachineFolders();
+    m->AddAccount("S-1-5-21-1", "D:\\Profiles\\P");
+    std::filesystem::create_directories(m->HostPath(target));
+    CopyText(InstallContext.TargetDir, kTextSize, target);
+    if (refused) {
+      m->user.Expect(sim::Message{std::string(target) + "にはインストールできません。",
+                                  "インストール", plat::kMbIconInformation, nullptr});
+    }
+    EXPECT_EQ(refused ? 0 : 1, ValidateTargetDir(nullptr)) << target;
   }
 }
 

@@ -45,6 +45,23 @@ int SimMachine::AddAccount(const std::string& sid, const std::string& profile) {
   return static_cast<int>(accounts.size()) - 1;
 }
 
+void SimMachine::AddMachineFolders() {
+  RegistryKeyData& programs =
+      registry["HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion"];
+  programs.values["ProgramFilesDir"] = "C:\\Program Files";
+  programs.values["ProgramFilesDir (x86)"] = "C:\\Program Files (x86)";
+  RegistryKeyData& profiles = registry[
+      "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList"];
+  for (const char* name : {"ProgramData", "Public", "ProfilesDirectory", "Default"}) {
+    std::string folder = strcmp(name, "ProgramData") == 0 ? "ProgramData"
+                         : strcmp(name, "ProfilesDirectory") == 0
+                             ? "Users"
+                             : std::string("Users\\") + name;
+    profiles.values[name] = "%SystemDrive%\\" + folder;
+    profiles.expandable.insert(name);
+  }
+}
+
 }  // namespace sim
 
 namespace plat {
@@ -155,6 +172,7 @@ size_t CharacterCount(const char* text) {
 }
 
 const size_t kWidePathSize = 260;
+const size_t kWideCommandSize = 256;
 
 }  // namespace
 
@@ -201,16 +219,17 @@ Handle DuplicatePrimaryToken(Handle token) {
 int KnownFolderPath(KnownFolder folder, Handle token, char* buffer,
                     size_t size) {
   SecurityObject* object = ObjectOf(token, SecurityObject::kPrimaryToken);
-  if (!M().Offers(Source::kKnownFolders) || !object ||
+  if (!M().Offers(Source::kKnownFolders) || (token && !object) ||
       M().ShouldFail(Fault::kKnownFolder)) {
     return -1;
   }
   std::string path;
-  const sim::SimAccount& account = M().accounts[object->account];
+  int index = object ? object->account : 0;
+  const sim::SimAccount& account = M().accounts[index];
   int csidl = folder == KnownFolder::kDesktop    ? kCsidlDesktopDirectory
               : folder == KnownFolder::kPrograms ? kCsidlPrograms
                                                  : -1;
-  if (object->account == 0 && csidl >= 0) {
+  if (index == 0 && csidl >= 0) {
     auto it = M().shellFolders.find(csidl);
     if (it == M().shellFolders.end()) return -1;
     path = it->second;
@@ -240,16 +259,22 @@ void DestroyUserEnvironment(EnvironmentBlock block) {
   }
 }
 
-int StartProcessWithToken(Handle token, const char* program,
+int StartProcessWithToken(Handle token, const char* application,
+                          const char* commandLine,
                           EnvironmentBlock environment) {
   SecurityObject* object = ObjectOf(token, SecurityObject::kPrimaryToken);
   SecurityObject* block = ObjectOf(environment, SecurityObject::kEnvironment);
+  std::string program = application ? application
+                        : commandLine ? CommandProgram(commandLine)
+                                      : std::string();
   if (!M().Offers(Source::kTokenStart) || !object ||
-      CharacterCount(program) >= kWidePathSize ||
+      CharacterCount(program.c_str()) >= kWidePathSize ||
+      (commandLine && CharacterCount(commandLine) >= kWideCommandSize) ||
       M().ShouldFail(Fault::kTokenStart) || !IsFile(program)) {
     return -1;
   }
-  Receive({program, "", M().currentDirectory, false, kCreateUnicodeEnvironment,
+  Receive({application ? application : "", commandLine ? commandLine : "",
+           M().currentDirectory, false, kCreateUnicodeEnvironment,
            M().accounts[object->account].sid},
           block ? M().accounts[block->account].environment : M().environment);
   return 0;

@@ -303,6 +303,11 @@ class SimMachine {
   // with its entry in the registry's ProfileList and its hive under
   // HKEY_USERS. Returns its index.
   int AddAccount(const std::string& sid, const std::string& profile);
+  // The machine's folders as Vista and later keep them in
+  // HKEY_LOCAL_MACHINE: the programs folders (C:\Program Files and its
+  // (x86) twin) and, stored with %SystemDrive%, the ProgramData, Public,
+  // Users and Default profile folders.
+  void AddMachineFolders();
   // The desktop user's process and token handles not yet closed.
   std::map<const void*, std::unique_ptr<SecurityObject>> securityObjects;
   // Programs started, in order; the code the process ended with (-1 while

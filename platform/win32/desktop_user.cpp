@@ -26,8 +26,9 @@ typedef BOOL(WINAPI* TokenLaunchFunction)(HANDLE, DWORD, LPCWSTR, LPWSTR,
                                           LPPROCESS_INFORMATION);
 
 const UINT kCodePage932 = 932;
-// Room of the wide program path, NUL included.
+// Room of the wide program path and command line, NUL included.
 const int kWidePathSize = MAX_PATH;
+const int kWideCommandSize = 256;
 
 // FOLDERID_SavedGames, _Desktop, _Programs, _LocalAppData, _Profile.
 const GUID kFolderIds[] = {
@@ -123,13 +124,17 @@ void DestroyUserEnvironment(EnvironmentBlock block) {
   if (destroy) destroy(block);
 }
 
-int StartProcessWithToken(Handle token, const char* program,
+int StartProcessWithToken(Handle token, const char* application,
+                          const char* commandLine,
                           EnvironmentBlock environment) {
   auto launch = SourceCall<TokenLaunchFunction>(Source::kTokenStart, 0);
   if (!launch) return -1;
   WCHAR path[kWidePathSize];
-  if (MultiByteToWideChar(kCodePage932, 0, program, -1, path, kWidePathSize) ==
-      0) {
+  WCHAR line[kWideCommandSize];
+  if ((application && MultiByteToWideChar(kCodePage932, 0, application, -1,
+                                          path, kWidePathSize) == 0) ||
+      (commandLine && MultiByteToWideChar(kCodePage932, 0, commandLine, -1,
+                                          line, kWideCommandSize) == 0)) {
     return -1;
   }
   LPWCH own = environment ? nullptr : GetEnvironmentStringsW();
@@ -138,7 +143,9 @@ int StartProcessWithToken(Handle token, const char* program,
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process;
   ZeroMemory(&process, sizeof process);
-  BOOL created = launch(static_cast<HANDLE>(token), 0, path, nullptr,
+  BOOL created = launch(static_cast<HANDLE>(token), 0,
+                        application ? path : nullptr,
+                        commandLine ? line : nullptr,
                         CREATE_UNICODE_ENVIRONMENT,
                         environment ? environment : own, nullptr, &startup,
                         &process);

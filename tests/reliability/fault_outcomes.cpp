@@ -231,6 +231,11 @@ std::vector<Outcome> PossibleOutcomes(const Operation& op,
     case Fault::kVolumeLabel:
       return {Ends(Ending::kCancelled, DiscPrompt("F:\\"))};
     case Fault::kRegistryOpen:
+      // The machine's folders unread refuse no folder of this install.
+      if (subject.rfind("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows", 0) == 0) {
+        return {Installed()};
+      }
+      [[fallthrough]];
     case Fault::kRegistryCreate:
       return {Failed(kRegistryDetail, "")};
     case Fault::kRegistrySet: {
@@ -260,7 +265,8 @@ std::vector<Outcome> PossibleOutcomes(const Operation& op,
       // His saved games, desktop, programs and local data folders.
       return {StartRefused("ゲームフォルダの取得"),
               StartRefused("デスクトップフォルダの取得"),
-              StartRefused("スタートメニューフォルダの取得")};
+              StartRefused("スタートメニューフォルダの取得"),
+              StartRefused("ユーザーフォルダの取得")};
     default:
       ADD_FAILURE() << "no outcome known for " << DescribeOperation(op);
       return {};

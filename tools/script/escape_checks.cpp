@@ -8,23 +8,48 @@
 #include "script/destinations.h"
 #include "tools/host/text_codec.h"
 #include "tools/script/group_entries.h"
+#include "tools/script/typical_machine.h"
 
 namespace {
 
 const char kOwnLog[] = "uinst.dat";
 
+// The key of a REG entry's value: after its type condition, up to the
+// first comma.
+std::string RegistryKeyOf(const std::string& value) {
+  size_t start = 0;
+  if (!value.empty() && value[0] == '?') {
+    size_t close = value.find('?', 1);
+    start = close == std::string::npos ? value.size() : close + 1;
+  }
+  return value.substr(start, value.find(',', start) - start);
+}
+
 }  // namespace
 
 void CheckEscapes(const ScriptEntries& entries, Diagnostics* out) {
   const std::vector<std::string> groups = NamedGroups(entries);
+  const TypicalExpansion machine(entries);
   for (const ScriptEntry& entry : entries) {
     const std::string key = KeyOf(entry);
     bool group = std::find(groups.begin(), groups.end(), key) != groups.end();
     if (const char* why = EntryEscape(entry.text.c_str(), group)) {
       AddError(out, entry.where,
                Shown(key) + ": " + why +
-                   ": a destination could leave its folder, and the installer "
-                   "refuses the script");
+                   (key == "REG" ? ": a key the uninstaller could never remove"
+                                 : ": a destination could leave its folder") +
+                   ", and the installer refuses the script");
+      continue;
+    }
+    if (key != "REG") continue;
+    // What its references yield: the registry stage refuses such a key.
+    const std::string written = RegistryKeyOf(entry.text.substr(key.size() + 1));
+    if (written.find('<') == std::string::npos) continue;
+    const std::string yielded = machine.Expand(written);
+    if (const char* why = RegistryEntryReason(yielded.c_str())) {
+      AddError(out, entry.where,
+               "REG: the key yields " + Shown(yielded) + ": " + why +
+                   ": the installer's registry stage fails on it");
     }
   }
 }

@@ -147,6 +147,7 @@ void Furnish(sim::SimMachine& machine) {
   machine.shellFolders[plat::kCsidlDesktopDirectory] = DesktopOf(kTypicalAdminName);
   machine.windowsDirectory = kTypicalWindows;
   machine.desktopAccount = machine.AddAccount(kTypicalPlayerSid, ProfileOf(kTypicalPlayerName));
+  machine.AddMachineFolders();
   const std::string temp = TempOf(kTypicalAdminName);
   machine.environment = {{"TMP", temp}, {"TEMP", temp}, {"SystemDrive", "C:"}};
   std::vector<std::string> folders = {machine.windowsDirectory, temp};
