@@ -61,4 +61,10 @@ int CompareNoCase(const char* a, const char* b);
 bool StartsWithNoCase(const char* text, const char* prefix);
 bool EqualsNoCase(const char* a, const char* b);
 
+// Whether `name` matches the wildcard `pattern` as a Windows directory
+// search matches a long name: by character, '*' any run, '?' one character
+// (ア as well), any other character itself compared as CompareNoCase does;
+// "*.*" matches every name, also one without a dot.
+bool MatchesPattern(const char* pattern, const char* name);
+
 #endif  // BASE_CP932_H_

@@ -103,4 +103,22 @@ TEST(Cp932Test, AsciiCaseFoldingOnly) {
   EXPECT_EQ(0, CompareNoCase("表A", "表a"));
 }
 
+// Long names only: a save pattern is judged against what the player sees.
+TEST(Cp932Test, PatternsMatchLongNamesByCharacter) {
+  const std::string stars = "*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*b";
+  const struct {
+    std::string pattern, name;
+    bool matches;
+  } cases[] = {
+      {"*.sav", "1.SAV", true},       {"*.sav", "notes.saved", false},
+      {"*.sav", "1.sav_old", false},  {"*.*", "noext", true},
+      {"?.sav", "ア.sav", true},      {"ア*", "ヂ.sav", false},
+      {"セーブ?.dat", "セーブ1.dat", true}, {stars, std::string(250, 'a'), false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.matches, MatchesPattern(c.pattern.c_str(), c.name.c_str()))
+        << c.pattern << " " << c.name;
+  }
+}
+
 }  // namespace

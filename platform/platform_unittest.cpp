@@ -166,7 +166,8 @@ TEST(PlatformTest, RemovalAtTheNextStartIsRecordedAndWaits) {
 
 TEST(PlatformTest, SearchesMatchTheLastComponent) {
   PlatformScratch scratch;
-  for (const char* name : {"a.dat", "b.dat", "c.txt", "noext", "ア.[1]"}) {
+  for (const char* name : {"a.dat", "b.dat", "c.txt", "noext", "ア.[1]",
+                           "1.sav", "notes.saved", "1.sav_old"}) {
     ASSERT_TRUE(WriteAll(scratch.Path(name), plat::OpenMode::kCreate, name));
   }
   ASSERT_EQ(0, plat::MakeDirectory(scratch.Path("d.dat").c_str()));
@@ -176,7 +177,10 @@ TEST(PlatformTest, SearchesMatchTheLastComponent) {
   } cases[] = {
       {"*.dat", {"a.dat", "b.dat", "d.dat/"}},
       {"?.txt", {"c.txt"}},
-      {"*.*", {"a.dat", "b.dat", "c.txt", "noext", "ア.[1]", "d.dat/"}},
+      {"*.*", {"a.dat", "b.dat", "c.txt", "noext", "ア.[1]", "d.dat/", "1.sav",
+               "notes.saved", "1.sav_old"}},
+      // The 8.3 aliases match too: NOTES~1.SAV, 1~1.SAV.
+      {"*.sav", {"1.sav", "notes.saved", "1.sav_old"}},
       {"?.[1]", {"ア.[1]"}},  // one character, a double-byte one too
       {"ヂ*", {}},            // ア is 83 41, ヂ 83 61
       {"x*", {}},
@@ -195,6 +199,24 @@ TEST(PlatformTest, SearchesMatchTheLastComponent) {
     }
     EXPECT_EQ(c.files, found) << c.pattern;
   }
+}
+
+// A link inside the folder is a reparse point; nothing of it is an empty
+// folder to remove, and what lies through it is the target's.
+TEST(PlatformTest, LinksAreSeenAtEveryLevel) {
+  PlatformScratch scratch;
+  ASSERT_EQ(0, plat::MakeDirectory(scratch.Path("real").c_str()));
+  ASSERT_TRUE(WriteAll(scratch.Path("real\\x.txt"), plat::OpenMode::kCreate, "x"));
+  scratch.MakeLink("link", "real");
+  const char* root = scratch.folder().c_str();
+  EXPECT_TRUE(plat::LeadsThroughLink(root, scratch.Path("link").c_str()));
+  EXPECT_TRUE(plat::LeadsThroughLink(root, scratch.Path("link\\x.txt").c_str()));
+  EXPECT_FALSE(plat::LeadsThroughLink(root, scratch.Path("real\\x.txt").c_str()));
+  EXPECT_FALSE(plat::LeadsThroughLink(root, scratch.Path("none\\x.txt").c_str()));
+  EXPECT_NE(0, plat::RemoveEmptyDirectory(scratch.Path("link").c_str()));
+  EXPECT_EQ("x", ReadAll(scratch.Path("link\\x.txt")));
+  EXPECT_TRUE(plat::PathAbsent(scratch.Path("none\\x.txt").c_str()));
+  EXPECT_FALSE(plat::PathAbsent(scratch.Path("link").c_str()));
 }
 
 TEST(PlatformTest, RegistryKeysAndTexts) {

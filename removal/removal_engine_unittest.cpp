@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/cp932.h"
 #include "base/install_state.h"
 #include "install/uninstall_log.h"
 #include "resources/resource_ids.h"
@@ -114,6 +115,31 @@ TEST(RemovalEngineTest, FilesSaveDataAndDirectories) {
     EXPECT_EQ(0, LogRecordCount()) << c.what;
     EXPECT_EQ(0, m->openSearches) << c.what;
   }
+}
+
+// The game's data and save folders replaced by links to others' folders,
+// and a pattern that the search also matches by 8.3 aliases: only the
+// game's own long names go.
+TEST(RemovalEngineTest, LinksAndShortNamesLeaveOthersFiles) {
+  MachineScope m;
+  m->AddDrive('C');
+  CopyText(InstallContext.TargetDir, kTextSize, "C:\\Games\\Sample");
+  const std::string g = "C:\\Games\\Sample\\";
+  Make(m.machine(), {"C:\\Victim\\a.bin", "C:\\Victim\\1.sav", g + "x.bin",
+                     g + "saves\\1.sav", g + "saves\\notes.saved", g + "saves\\1.sav_old"});
+  m->AddLink(g + "data", "C:\\Victim");
+  m->AddLink(g + "save", "C:\\Victim");
+  Log({"D" + g + "data", "F" + g + "data\\a.bin", "F" + g + "x.bin",
+       "O" + g + "save\\*.sav", "O" + g + "save\\1.sav", "O" + g + "saves\\*.sav"});
+  RemoveSaveData = 1;
+  RemoveLoggedItems(nullptr, 0);
+  EXPECT_EQ(1, FilesLeft);
+  for (const std::string& path : {std::string("C:\\Victim\\a.bin"), std::string("C:\\Victim\\1.sav"),
+                                  g + "saves\\notes.saved", g + "saves\\1.sav_old"}) {
+    EXPECT_TRUE(m->FileExists(path)) << path;
+  }
+  EXPECT_FALSE(m->FileExists(g + "x.bin"));
+  EXPECT_FALSE(m->FileExists(g + "saves\\1.sav"));
 }
 
 TEST(RemovalEngineTest, FailedDeletionsAreLeftAndCounted) {

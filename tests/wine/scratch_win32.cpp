@@ -76,6 +76,23 @@ void WithdrawPending(const std::string& folder) {
   RegCloseKey(key);
 }
 
+// Runs /bin/PROGRAM with `arguments` in `folder`, and waits for it.
+void RunHostProgram(const std::string& program, const std::string& arguments,
+                    const std::string& folder) {
+  std::string path = "Z:\\bin\\" + program;
+  std::string command = path + " " + arguments;
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process;
+  if (!CreateProcessA(path.c_str(), &command[0], nullptr, nullptr, FALSE, 0,
+                      nullptr, folder.c_str(), &startup, &process)) {
+    return;
+  }
+  WaitForSingleObject(process.hProcess, 10000);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+}
+
 void RemoveTree(const std::string& folder) {
   WIN32_FIND_DATAA data;
   HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &data);
@@ -120,11 +137,23 @@ PlatformScratch::PlatformScratch() : side_(new Side) {
 PlatformScratch::~PlatformScratch() {
   WithdrawPending(folder_);
   RemoveTree(folder_);
+  // A link (MakeLink) is removed by no Windows call under Wine.
+  if (GetFileAttributesA(folder_.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    std::string parent = folder_.substr(0, folder_.rfind('\\'));
+    RunHostProgram("rm", "-rf " + folder_.substr(parent.size() + 1), parent);
+  }
   RegDeleteTreeA(HKEY_CURRENT_USER, registryKey_.c_str());
 }
 
 void PlatformScratch::MakeReadOnly(const std::string& path) const {
   SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+}
+
+// Wine 8 makes no link of its own (CreateSymbolicLink does nothing), but
+// starts a host program: ln, in the folder.
+void PlatformScratch::MakeLink(const std::string& link,
+                               const std::string& target) const {
+  RunHostProgram("ln", "-s " + target + " " + link, folder_);
 }
 
 std::vector<std::string> PlatformScratch::PendingRemovals() const {
