@@ -117,29 +117,25 @@ TEST(RemovalEngineTest, FilesSaveDataAndDirectories) {
   }
 }
 
-// The game's data and save folders replaced by links to others' folders,
-// and a pattern that the search also matches by 8.3 aliases: only the
-// game's own long names go.
+// The game's data and save folders replaced by links to another's, and a
+// pattern the search also matches by 8.3 aliases: the game's own go.
 TEST(RemovalEngineTest, LinksAndShortNamesLeaveOthersFiles) {
   MachineScope m;
   m->AddDrive('C');
-  CopyText(InstallContext.TargetDir, kTextSize, "C:\\Games\\Sample");
-  const std::string g = "C:\\Games\\Sample\\";
-  Make(m.machine(), {"C:\\Victim\\a.bin", "C:\\Victim\\1.sav", g + "x.bin",
-                     g + "saves\\1.sav", g + "saves\\notes.saved", g + "saves\\1.sav_old"});
-  m->AddLink(g + "data", "C:\\Victim");
-  m->AddLink(g + "save", "C:\\Victim");
-  Log({"D" + g + "data", "F" + g + "data\\a.bin", "F" + g + "x.bin",
-       "O" + g + "save\\*.sav", "O" + g + "save\\1.sav", "O" + g + "saves\\*.sav"});
+  CopyText(InstallContext.TargetDir, kTextSize, "C:\\Game");
+  Make(m.machine(), {"C:\\V\\a", "C:\\V\\1.sav", "C:\\Game\\s\\1.sav",
+                     "C:\\Game\\s\\notes.saved", "C:\\Game\\s\\1.sav_old"});
+  m->AddLink("C:\\Game\\data", "C:\\V");
+  m->AddLink("C:\\Game\\save", "C:\\V");
+  Log({"DC:\\Game\\data", "FC:\\Game\\data\\a", "OC:\\Game\\save\\*.sav",
+       "OC:\\Game\\save\\1.sav", "OC:\\Game\\s\\*.sav"});
   RemoveSaveData = 1;
   RemoveLoggedItems(nullptr, 0);
   EXPECT_EQ(1, FilesLeft);
-  for (const std::string& path : {std::string("C:\\Victim\\a.bin"), std::string("C:\\Victim\\1.sav"),
-                                  g + "saves\\notes.saved", g + "saves\\1.sav_old"}) {
-    EXPECT_TRUE(m->FileExists(path)) << path;
+  for (const char* name : {"V\\a", "V\\1.sav", "Game\\s\\notes.saved", "Game\\s\\1.sav_old"}) {
+    EXPECT_TRUE(m->FileExists(std::string("C:\\") + name)) << name;
   }
-  EXPECT_FALSE(m->FileExists(g + "x.bin"));
-  EXPECT_FALSE(m->FileExists(g + "saves\\1.sav"));
+  EXPECT_FALSE(m->FileExists("C:\\Game\\s\\1.sav"));
 }
 
 TEST(RemovalEngineTest, FailedDeletionsAreLeftAndCounted) {

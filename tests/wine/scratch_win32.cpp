@@ -76,21 +76,18 @@ void WithdrawPending(const std::string& folder) {
   RegCloseKey(key);
 }
 
-// Runs /bin/PROGRAM with `arguments` in `folder`, and waits for it.
-void RunHostProgram(const std::string& program, const std::string& arguments,
+// Runs the host's /bin/PROGRAM in `folder` and waits for it.
+void RunHostProgram(const std::string& program, std::string arguments,
                     const std::string& folder) {
-  std::string path = "Z:\\bin\\" + program;
-  std::string command = path + " " + arguments;
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
+  STARTUPINFOA startup = {sizeof startup};
   PROCESS_INFORMATION process;
-  if (!CreateProcessA(path.c_str(), &command[0], nullptr, nullptr, FALSE, 0,
-                      nullptr, folder.c_str(), &startup, &process)) {
-    return;
+  arguments = program + " " + arguments;
+  if (CreateProcessA(("Z:\\bin\\" + program).c_str(), &arguments[0], nullptr, nullptr,
+                     FALSE, 0, nullptr, folder.c_str(), &startup, &process)) {
+    WaitForSingleObject(process.hProcess, 10000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
   }
-  WaitForSingleObject(process.hProcess, 10000);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
 }
 
 void RemoveTree(const std::string& folder) {
@@ -137,11 +134,9 @@ PlatformScratch::PlatformScratch() : side_(new Side) {
 PlatformScratch::~PlatformScratch() {
   WithdrawPending(folder_);
   RemoveTree(folder_);
-  // A link (MakeLink) is removed by no Windows call under Wine.
-  if (GetFileAttributesA(folder_.c_str()) != INVALID_FILE_ATTRIBUTES) {
-    std::string parent = folder_.substr(0, folder_.rfind('\\'));
-    RunHostProgram("rm", "-rf " + folder_.substr(parent.size() + 1), parent);
-  }
+  // No Windows call removes a link under Wine.
+  RunHostProgram("rm", "-rf " + folder_.substr(folder_.rfind('\\') + 1),
+                 folder_.substr(0, folder_.rfind('\\')));
   RegDeleteTreeA(HKEY_CURRENT_USER, registryKey_.c_str());
 }
 
@@ -149,8 +144,7 @@ void PlatformScratch::MakeReadOnly(const std::string& path) const {
   SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
 }
 
-// Wine 8 makes no link of its own (CreateSymbolicLink does nothing), but
-// starts a host program: ln, in the folder.
+// Wine 8 makes no link (CreateSymbolicLink does nothing); ln does.
 void PlatformScratch::MakeLink(const std::string& link,
                                const std::string& target) const {
   RunHostProgram("ln", "-s " + target + " " + link, folder_);
