@@ -76,10 +76,11 @@ void WithdrawPending(const std::string& folder) {
   RegCloseKey(key);
 }
 
-// Runs the host's /bin/PROGRAM in `folder` and waits for it.
+// Starts the host's /bin/PROGRAM in `folder`.
 void RunHostProgram(const std::string& program, std::string arguments,
                     const std::string& folder) {
-  STARTUPINFOA startup = {sizeof startup};
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
   PROCESS_INFORMATION process;
   arguments = program + " " + arguments;
   if (CreateProcessA(("Z:\\bin\\" + program).c_str(), &arguments[0], nullptr, nullptr,
@@ -119,7 +120,11 @@ PlatformScratch::PlatformScratch() : side_(new Side) {
   GetTempPathA(sizeof temp, temp);
   std::string base = temp;
   if (!base.empty() && base.back() == '\\') base.pop_back();
-  folder_ = base + "\\scratch" + std::to_string(GetCurrentProcessId());
+  // One name per scratch: a host program's removal of the last one may
+  // still be under way.
+  static int made = 0;
+  folder_ = base + "\\scratch" + std::to_string(GetCurrentProcessId()) + "_" +
+            std::to_string(++made);
   RemoveTree(folder_);
   CreateDirectoryA(folder_.c_str(), nullptr);
   registryKey_ = "Software\\TorvaneScratch" + std::to_string(GetCurrentProcessId());
@@ -148,6 +153,11 @@ void PlatformScratch::MakeReadOnly(const std::string& path) const {
 void PlatformScratch::MakeLink(const std::string& link,
                                const std::string& target) const {
   RunHostProgram("ln", "-s " + target + " " + link, folder_);
+  // Wine does not wait for a host program to end.
+  for (int wait = 0; wait < 100 && GetFileAttributesA(Path(link).c_str()) ==
+                                       INVALID_FILE_ATTRIBUTES; ++wait) {
+    Sleep(50);
+  }
 }
 
 std::vector<std::string> PlatformScratch::PendingRemovals() const {
