@@ -68,7 +68,7 @@ bool ParentDirectoryMissing(const char* path) {
   return !IsDirectoryPath(parent);
 }
 
-bool PassesThroughLink(const char* path) {
+int ReachOf(const char* path) {
   const InstallContextRecord& c = InstallContext;
   const char* root = nullptr;
   for (const char* folder : {c.TargetDir, c.StartMenuDir, c.DesktopDir,
@@ -77,8 +77,10 @@ bool PassesThroughLink(const char* path) {
       root = folder;
     }
   }
-  return root && plat::LeadsThroughLink(root, path);
+  return root ? plat::LeadsThroughLink(root, path) : plat::kReachPlain;
 }
+
+bool PassesThroughLink(const char* path) { return ReachOf(path) == plat::kReachLink; }
 
 int CreateDirectoryTree(const char* path) { return CreateLevels(path, true); }
 

@@ -20,6 +20,9 @@ bool ParentDirectoryMissing(const char* path);
 // it. Such a path reaches what the install never made, and is neither
 // written nor deleted. A path in none of them has no level to judge.
 bool PassesThroughLink(const char* path);
+// The same, and whether nothing is there (plat::kReachPlain, kReachLink,
+// kReachMissing; plain for a path in none of those folders).
+int ReachOf(const char* path);
 
 // Creates every missing level of `path`, the path itself included. On a
 // failure ErrorText names the level that could not be made ("\"%s\"を作成

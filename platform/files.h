@@ -87,7 +87,10 @@ void FindEnd(Search search);
 // system places what the path opens outside the root (its final path,
 // where the system tells it). False when the levels that exist below the
 // root are plain. The 95 family has no links.
-bool LeadsThroughLink(const char* root, const char* path);
+constexpr int kReachPlain = 0;
+constexpr int kReachLink = 1;
+constexpr int kReachMissing = -1;  // nothing is at the path: a level is not there
+int LeadsThroughLink(const char* root, const char* path);
 
 // ---- deletion at the next start --------------------------------------------
 // The short (8.3) form of the existing `path` into `buffer` of `size` bytes.

@@ -208,8 +208,11 @@ TEST(PlatformTest, LinksAreSeenAtEveryLevel) {
   ASSERT_EQ(0, plat::MakeDirectory(s.Path("real").c_str()));
   ASSERT_TRUE(WriteAll(s.Path("real\\x.txt"), plat::OpenMode::kCreate, "x"));
   s.MakeLink("link", "real");
-  for (const char* name : {"link", "link\\x.txt", "real\\x.txt", "none\\x.txt"}) {
-    EXPECT_EQ(name[0] == 'l', plat::LeadsThroughLink(s.folder().c_str(), s.Path(name).c_str()));
+  const std::pair<const char*, int> cases[] = {{"link", plat::kReachLink},
+      {"link\\x.txt", plat::kReachLink}, {"real\\x.txt", plat::kReachPlain},
+      {"none\\x.txt", plat::kReachMissing}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.second, plat::LeadsThroughLink(s.folder().c_str(), s.Path(c.first).c_str()));
   }
   EXPECT_NE(0, plat::RemoveEmptyDirectory(s.Path("link").c_str()));
   EXPECT_TRUE(plat::PathAbsent(s.Path("none\\x.txt").c_str()));

@@ -143,9 +143,11 @@ void RemoveLoggedItems(plat::Window window, int showProgress) {
     if (KindOf(record) != RecordKind::kFile) continue;
     if (g_foreign[i]) {
       FilesLeft = 1;
-    } else if (PassesThroughLink(record + 1)) {
+    } else if (const int reach = ReachOf(record + 1); reach == plat::kReachLink) {
       FilesLeft = 1;
-    } else if (plat::RemoveFile(record + 1) != 0 && !DeletedBefore(i, record)) {
+    } else if ((reach == plat::kReachMissing || plat::RemoveFile(record + 1) != 0) &&
+               !DeletedBefore(i, record)) {
+      // A file already gone is known from the look at its levels.
       FilesLeft = 1;
     }
     removal.FinishStep();

@@ -298,16 +298,16 @@ void FindEnd(Search handle) {
 
 // A host symbolic link is the simulated reparse point; the walk stops at
 // the first level that is not there.
-bool LeadsThroughLink(const char* root, const char* path) {
+int LeadsThroughLink(const char* root, const char* path) {
   const size_t rootLength = strlen(root);
-  if (strlen(path) <= rootLength) return false;
+  if (strlen(path) <= rootLength) return kReachPlain;
   for (const char* p = path + rootLength + 1;; p = NextChar(p)) {
     if (*p && *p != '\\') continue;
     std::string host = Host(std::string(path, p).c_str());
     struct stat info;
-    if (host.empty() || lstat(host.c_str(), &info) != 0) return false;
-    if (S_ISLNK(info.st_mode)) return true;
-    if (!*p) return false;
+    if (host.empty() || lstat(host.c_str(), &info) != 0) return kReachMissing;
+    if (S_ISLNK(info.st_mode)) return kReachLink;
+    if (!*p) return kReachPlain;
   }
 }
 

@@ -29,19 +29,19 @@ bool FinalPathOf(const char* path, char* out, DWORD size) {
 
 }  // namespace
 
-bool LeadsThroughLink(const char* root, const char* path) {
+int LeadsThroughLink(const char* root, const char* path) {
   const size_t rootLength = strlen(root);
-  if (strlen(path) <= rootLength) return false;
+  if (strlen(path) <= rootLength) return kReachPlain;
   char level[MAX_PATH];
   for (const char* p = path + rootLength + 1;; p = NextChar(p)) {
     if (*p && *p != '\\') continue;
     size_t length = static_cast<size_t>(p - path);
-    if (length >= sizeof level) return false;
+    if (length >= sizeof level) return kReachMissing;
     memcpy(level, path, length);
     level[length] = '\0';
     DWORD attributes = GetFileAttributesA(level);
-    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return true;
+    if (attributes == INVALID_FILE_ATTRIBUTES) return kReachMissing;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return kReachLink;
     if (!*p) break;
   }
   // Wine shows a host link to a file as a plain file, and opens its
@@ -49,13 +49,14 @@ bool LeadsThroughLink(const char* root, const char* path) {
   char rootFinal[MAX_PATH + 8], pathFinal[MAX_PATH + 8];
   if (!FinalPathOf(root, rootFinal, sizeof rootFinal) ||
       !FinalPathOf(path, pathFinal, sizeof pathFinal)) {
-    return false;
+    return kReachPlain;
   }
   size_t finalLength = strlen(rootFinal);
   if (finalLength > 0 && rootFinal[finalLength - 1] == '\\') --finalLength;
-  return strlen(pathFinal) < finalLength ||
-         strncmp(pathFinal, rootFinal, finalLength) != 0 ||
-         CompareNoCase(pathFinal + finalLength, path + rootLength) != 0;
+  bool elsewhere = strlen(pathFinal) < finalLength ||
+                   strncmp(pathFinal, rootFinal, finalLength) != 0 ||
+                   CompareNoCase(pathFinal + finalLength, path + rootLength) != 0;
+  return elsewhere ? kReachLink : kReachPlain;
 }
 
 }  // namespace plat
