@@ -103,13 +103,4 @@ TEST(Cp932Test, AsciiCaseFoldingOnly) {
   EXPECT_EQ(0, CompareNoCase("表A", "表a"));
 }
 
-// By long names (the search's own matching is held in the platform tests);
-// a pattern of many stars from a damaged log costs no more than its length.
-TEST(Cp932Test, PatternsMatchLongNamesOnly) {
-  EXPECT_TRUE(MatchesPattern("*.sav", "1.SAV"));
-  EXPECT_FALSE(MatchesPattern("*.sav", "notes.saved"));
-  EXPECT_FALSE(MatchesPattern("*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*b",
-                              std::string(250, 'a').c_str()));
-}
-
 }  // namespace

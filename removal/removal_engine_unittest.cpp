@@ -117,25 +117,25 @@ TEST(RemovalEngineTest, FilesSaveDataAndDirectories) {
   }
 }
 
-// The game's data and save folders replaced by links to another's, and a
-// pattern the search also matches by 8.3 aliases: the game's own go.
+// Data and save folders replaced by links to another's (V), and a pattern
+// the search also matches by 8.3 aliases: only the game's own file goes.
 TEST(RemovalEngineTest, LinksAndShortNamesLeaveOthersFiles) {
   MachineScope m;
   m->AddDrive('C');
-  CopyText(InstallContext.TargetDir, kTextSize, "C:\\Game");
-  Make(m.machine(), {"C:\\V\\a", "C:\\V\\1.sav", "C:\\Game\\s\\1.sav",
-                     "C:\\Game\\s\\notes.saved", "C:\\Game\\s\\1.sav_old"});
-  m->AddLink("C:\\Game\\data", "C:\\V");
-  m->AddLink("C:\\Game\\save", "C:\\V");
-  Log({"DC:\\Game\\data", "FC:\\Game\\data\\a", "OC:\\Game\\save\\*.sav",
-       "OC:\\Game\\save\\1.sav", "OC:\\Game\\s\\*.sav"});
+  CopyText(InstallContext.TargetDir, kTextSize, "C:\\Games");
+  const std::vector<std::string> files = {"C:\\V\\1.sav", "C:\\Games\\s\\1.sav",
+                                          "C:\\Games\\s\\n.saved", "C:\\Games\\s\\1.sav_old"};
+  Make(m.machine(), files);
+  m->AddLink("C:\\Games\\data", "C:\\V");
+  m->AddLink("C:\\Games\\save", "C:\\V");
+  Log({"DC:\\Games\\data", "FC:\\Games\\data\\1.sav", "OC:\\Games\\save\\*.sav",
+       "OC:\\Games\\s\\*.sav"});
   RemoveSaveData = 1;
   RemoveLoggedItems(nullptr, 0);
   EXPECT_EQ(1, FilesLeft);
-  for (const char* name : {"V\\a", "V\\1.sav", "Game\\s\\notes.saved", "Game\\s\\1.sav_old"}) {
-    EXPECT_TRUE(m->FileExists(std::string("C:\\") + name)) << name;
+  for (const std::string& path : files) {
+    EXPECT_EQ(path != files[1], m->FileExists(path)) << path;
   }
-  EXPECT_FALSE(m->FileExists("C:\\Game\\s\\1.sav"));
 }
 
 TEST(RemovalEngineTest, FailedDeletionsAreLeftAndCounted) {

@@ -85,7 +85,6 @@ void RunHostProgram(const std::string& program, std::string arguments,
   arguments = program + " " + arguments;
   if (CreateProcessA(("Z:\\bin\\" + program).c_str(), &arguments[0], nullptr, nullptr,
                      FALSE, 0, nullptr, folder.c_str(), &startup, &process)) {
-    WaitForSingleObject(process.hProcess, 10000);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
   }
@@ -120,9 +119,7 @@ PlatformScratch::PlatformScratch() : side_(new Side) {
   GetTempPathA(sizeof temp, temp);
   std::string base = temp;
   if (!base.empty() && base.back() == '\\') base.pop_back();
-  // One name per scratch: a host program's removal of the last one may
-  // still be under way.
-  static int made = 0;
+  static int made = 0;  // the last one's removal may still be under way
   folder_ = base + "\\scratch" + std::to_string(GetCurrentProcessId()) + "_" +
             std::to_string(++made);
   RemoveTree(folder_);
@@ -154,9 +151,8 @@ void PlatformScratch::MakeLink(const std::string& link,
                                const std::string& target) const {
   RunHostProgram("ln", "-s " + target + " " + link, folder_);
   // Wine does not wait for a host program to end.
-  for (int wait = 0; wait < 100 && GetFileAttributesA(Path(link).c_str()) ==
-                                       INVALID_FILE_ATTRIBUTES; ++wait) {
-    Sleep(50);
+  for (int i = 0; i < 100; ++i, Sleep(50)) {
+    if (GetFileAttributesA(Path(link).c_str()) != INVALID_FILE_ATTRIBUTES) break;
   }
 }
 
