@@ -125,3 +125,42 @@ void FoldNameCase(char* name) {
     }
   }
 }
+
+namespace {
+
+// One character of each text, the same as CompareNoCase finds it.
+bool SameChar(const char* a, const char* b) {
+  size_t length = CharLength(a);
+  if (length != CharLength(b)) return false;
+  if (length == 2) return a[0] == b[0] && a[1] == b[1];
+  return FoldAscii(*a) == FoldAscii(*b);
+}
+
+// Greedy, going back only to the last '*': a pattern of many stars from a
+// damaged log costs its length times the name's, never more.
+bool MatchesFrom(const char* pattern, const char* name) {
+  const char* star = nullptr;  // the pattern after the last '*'
+  const char* resume = name;   // where that star's run ends so far
+  while (*name) {
+    if (*pattern == '*') {
+      star = ++pattern;
+      resume = name;
+    } else if (*pattern && (*pattern == '?' || SameChar(pattern, name))) {
+      pattern = NextChar(pattern);
+      name = NextChar(name);
+    } else if (star) {
+      pattern = star;
+      name = resume = NextChar(resume);
+    } else {
+      return false;
+    }
+  }
+  while (*pattern == '*') ++pattern;
+  return !*pattern;
+}
+
+}  // namespace
+
+bool MatchesPattern(const char* pattern, const char* name) {
+  return strcmp(pattern, "*.*") == 0 || MatchesFrom(pattern, name);
+}

@@ -68,4 +68,10 @@ bool EqualsNoCase(const char* a, const char* b);
 // publisher's tool and the simulated drives find names by this rule.
 void FoldNameCase(char* name);
 
+// Whether `name` matches the wildcard `pattern` as a Windows directory
+// search matches a long name: by character, '*' any run, '?' one character
+// (ア as well), any other character itself compared as CompareNoCase does;
+// "*.*" matches every name, also one without a dot.
+bool MatchesPattern(const char* pattern, const char* name);
+
 #endif  // BASE_CP932_H_

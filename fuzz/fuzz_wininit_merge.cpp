@@ -1,7 +1,8 @@
 // wininit.ini texts through the [rename] merge.
 //
 // Input: the short path, a NUL, then the ini; a NUL in the ini stands for a
-// CR LF line end (so readable seeds can hold lines). The merge leaves no
+// CR LF line end (so readable seeds can hold lines), and a byte 0xFF for a
+// NUL byte of the file. The merge leaves no
 // temporary file, enters the line (or finds it there), and a second merge
 // of the same path changes nothing.
 #include <cstring>
@@ -24,7 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   std::string ini;
-  for (const char* q = cut + 1; q < end; ++q) ini += *q ? std::string(1, *q) : "\r\n";
+  for (const char* q = cut + 1; q < end; ++q) {
+    ini += *q == '\xFF' ? std::string(1, '\0') : *q ? std::string(1, *q) : "\r\n";
+  }
   machine.WriteFile("C:\\WINDOWS\\wininit.ini", ini);
 
   AddRenameEntry("C:\\WINDOWS\\wininit.ini", shortPath.c_str());

@@ -39,6 +39,8 @@ int DirectoryFailed() {
 // A destination of the stage lies inside the target directory; a folder
 // that a reference names may lie in a save-data folder instead. The loader
 // has refused scripts that name others; this holds what references give.
+// Beside it, no destination may lead through a link that someone put into
+// those folders: the copy would write where that link points.
 bool MayCreate(const char* path, bool saveData) {
   const InstallContextRecord& c = InstallContext;
   if (PathProblem(path, kPlainPath)) return false;
@@ -54,7 +56,8 @@ int CopyDirectoryEntry(const GroupEntry& entry, char* destination,
     ExpandText(destination, kTextSize, entry.source);
     fits = strlen(destination) <= kPathMax;
   }
-  if (!fits || entry.sourceCut || !MayCreate(destination, named)) {
+  if (!fits || entry.sourceCut || !MayCreate(destination, named) ||
+      PassesThroughLink(destination)) {
     FailStage(kErrorWrite, kCannotCreate, destination);
     return 1;
   }
@@ -109,7 +112,7 @@ int CopyEntry(plat::Window window, GroupEntry& entry) {
   if (entry.size[0] == '-') {
     return CopyDirectoryEntry(entry, destination, fits);
   }
-  if (!fits || !MayCreate(destination, false)) {
+  if (!fits || !MayCreate(destination, false) || PassesThroughLink(destination)) {
     FailStage(kErrorWrite, kCannotOpenTarget, destination);
     return 1;
   }
@@ -150,7 +153,8 @@ int CopyFileGroups(plat::Window window, int typeIndex) {
   char ownPath[kPathSize];
   if (plat::OwnProgramPath(ownPath, sizeof ownPath) == 0) ownPath[0] = '\0';
   char uninstaller[kTextSize];
-  if (!JoinPath(uninstaller, c.TargetDir, kUninstallerName)) {
+  if (!JoinPath(uninstaller, c.TargetDir, kUninstallerName) ||
+      PassesThroughLink(uninstaller)) {
     FailStage(kErrorWrite, kCannotOpenTarget, uninstaller);
     return 1;
   }

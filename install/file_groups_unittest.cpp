@@ -156,6 +156,7 @@ TEST(FileGroupsTest, AFailedEntryStopsTheStageNamingItsPath) {
   const std::string kSource(kPathMax - 6, 's');  // C:\src\ and 253 bytes
   const std::string kHuge(300, 's');
   auto none = [](StageScene&) {};
+  auto linked = [](StageScene& s) { s.m->AddLink("C:\\Game\\data", "C:\\src"); };
   const struct {
     std::string group;
     std::function<void(StageScene&)> arrange;
@@ -196,6 +197,9 @@ TEST(FileGroupsTest, AFailedEntryStopsTheStageNamingItsPath) {
          CopyText(InstallContext.TargetDir, kTextSize, ("C:\\" + kOver).c_str());
        },
        "\"C:\\" + kOver + "\\uinst.exe\"に書き込めません。", kErrorWrite, {}},
+      // A link put in the target: nothing is written through it.
+      {"a.bin:data\\b=1", linked, "\"C:\\Game\\data\\b\"に書き込めません。", kErrorWrite, {kUninstaller}},
+      {"data\\s=-", linked, "\"C:\\Game\\data\\s\"を作成できません。", kErrorWrite, {kUninstaller}},
       {"1:b.bin=1",
        [](StageScene& s) {
          s.m->user.Expect(DiscPrompt("ディスク2", s.window)).Answer(plat::kIdCancel);

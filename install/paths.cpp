@@ -1,9 +1,11 @@
 #include "install/paths.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "base/cp932.h"
 #include "base/install_state.h"
+#include "base/safe_paths.h"
 #include "install/install_errors.h"
 #include "install/uninstall_log.h"
 #include "platform/platform.h"
@@ -65,6 +67,20 @@ bool ParentDirectoryMissing(const char* path) {
                cut ? static_cast<size_t>(cut - path) : 0);
   return !IsDirectoryPath(parent);
 }
+
+int ReachOf(const char* path) {
+  const InstallContextRecord& c = InstallContext;
+  const char* root = nullptr;
+  for (const char* folder : {c.TargetDir, c.StartMenuDir, c.DesktopDir,
+                             c.SaveGameDir, c.AppDataDir}) {
+    if (IsPathWithin(path, folder) && (!root || strlen(folder) > strlen(root))) {
+      root = folder;
+    }
+  }
+  return root ? plat::LeadsThroughLink(root, path) : plat::kReachPlain;
+}
+
+bool PassesThroughLink(const char* path) { return ReachOf(path) == plat::kReachLink; }
 
 int CreateDirectoryTree(const char* path) { return CreateLevels(path, true); }
 

@@ -14,6 +14,16 @@ bool PathExists(const char* path);
 // directory (also when there is no backslash).
 bool ParentDirectoryMissing(const char* path);
 
+// Whether `path` leads through a link (a junction, a symbolic link) below
+// the folder of this install it lies in by its names: the target, the
+// start menu, the desktop or a save-data folder, the deepest that holds
+// it. Such a path reaches what the install never made, and is neither
+// written nor deleted. A path in none of them has no level to judge.
+bool PassesThroughLink(const char* path);
+// The same, and whether nothing is there (plat::kReachPlain, kReachLink,
+// kReachMissing; plain for a path in none of those folders).
+int ReachOf(const char* path);
+
 // Creates every missing level of `path`, the path itself included. On a
 // failure ErrorText names the level that could not be made ("\"%s\"を作成
 // できません。") and the result is -1; the levels made before it stay

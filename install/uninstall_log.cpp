@@ -7,6 +7,7 @@
 #include "base/install_state.h"
 #include "base/safe_paths.h"
 #include "install/install_errors.h"
+#include "install/paths.h"
 #include "script/expand.h"
 #include "script/setup_script.h"
 
@@ -221,7 +222,9 @@ int LogRecordsPassedOver() { return g_passedOver; }
 
 int MergeEarlierLog(const char* path) {
   plat::FileStatus status;
-  if (plat::GetFileStatus(path, &status) != 0) return 0;
+  // Only a log the system says is not there is missing; one it cannot
+  // tell about is unreadable.
+  if (plat::GetFileStatus(path, &status) != 0) return plat::PathAbsent(path) ? 0 : -1;
   const int before = g_count;
   const int passedOver = g_passedOver;
   // Part of it left out would be named by no log once this one replaces it.
@@ -280,7 +283,8 @@ void SaveUninstallLog(plat::Window window) {
   // A log that cannot name everything, or that would lose records when it
   // is read back, is not written: the install fails and its rollback
   // removes what the list does name.
-  if (!logged || written > kMaxLogRecords) {
+  // Nor is one written through a link put in its place.
+  if (!logged || written > kMaxLogRecords || PassesThroughLink(path)) {
     FailStage(kErrorWrite, kCannotCreate, path);
     return;
   }

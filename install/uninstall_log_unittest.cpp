@@ -160,7 +160,12 @@ TEST_F(UninstallLogTest, ALogReadInPartIsNoLog) {
     m_->WriteFile("C:\\Game\\uinst.dat", LogBytes({"Fa", "Fb", "Fc"}));
     m_->FailNth(c.fault, c.n);
     EXPECT_EQ(-1, LoadUninstallLog("C:\\Game\\uinst.dat"));
+    // An earlier log so damaged stops the install, unless it is missing.
+    m_->FailNth(c.fault, c.n);
+    EXPECT_EQ(-1, MergeEarlierLog("C:\\Game\\uinst.dat"));
   }
+  m_->FailNth(sim::Fault::kFileStatus, 1);
+  EXPECT_EQ(0, MergeEarlierLog("C:\\Game\\none.dat"));
 }
 
 // The script's T and U records count with the list: a log is written only

@@ -26,6 +26,10 @@ constexpr int kPathMissing = -1;
 constexpr int kPathFile = 0;
 constexpr int kPathDirectory = 1;
 int PathKind(const char* path);
+// True only when the system says nothing is at `path` (no such file, no
+// such folder on the way); false when something is there or the system
+// cannot tell (access refused, a sharing violation).
+bool PathAbsent(const char* path);
 
 // Open files, read and written in binary mode. FileOpen returns nullptr
 // when the file cannot be opened: kRead needs an existing file, kCreate
@@ -76,6 +80,17 @@ struct FoundFile {
 Search FindFirst(const char* pattern, FoundFile* found);
 int FindNext(Search search, FoundFile* found);
 void FindEnd(Search search);
+
+// Whether `path`, which lies below the folder `root` by its names, leads
+// elsewhere on the disk: a level after the root, the path itself included,
+// is a reparse point (a junction, a symbolic link, a mount point), or the
+// system places what the path opens outside the root (its final path,
+// where the system tells it). False when the levels that exist below the
+// root are plain. The 95 family has no links.
+constexpr int kReachPlain = 0;
+constexpr int kReachLink = 1;
+constexpr int kReachMissing = -1;  // nothing is at the path: a level is not there
+int LeadsThroughLink(const char* root, const char* path);
 
 // ---- deletion at the next start --------------------------------------------
 // The short (8.3) form of the existing `path` into `buffer` of `size` bytes.

@@ -166,7 +166,8 @@ TEST(PlatformTest, RemovalAtTheNextStartIsRecordedAndWaits) {
 
 TEST(PlatformTest, SearchesMatchTheLastComponent) {
   PlatformScratch scratch;
-  for (const char* name : {"a.dat", "b.dat", "c.txt", "noext", "ア.[1]"}) {
+  for (const char* name : {"a.dat", "b.dat", "c.txt", "noext", "ア.[1]",
+                           "1.sav", "notes.saved", "1.sav_old"}) {
     ASSERT_TRUE(WriteAll(scratch.Path(name), plat::OpenMode::kCreate, name));
   }
   ASSERT_EQ(0, plat::MakeDirectory(scratch.Path("d.dat").c_str()));
@@ -176,7 +177,10 @@ TEST(PlatformTest, SearchesMatchTheLastComponent) {
   } cases[] = {
       {"*.dat", {"a.dat", "b.dat", "d.dat/"}},
       {"?.txt", {"c.txt"}},
-      {"*.*", {"a.dat", "b.dat", "c.txt", "noext", "ア.[1]", "d.dat/"}},
+      {"*.*", {"a.dat", "b.dat", "c.txt", "noext", "ア.[1]", "d.dat/", "1.sav",
+               "notes.saved", "1.sav_old"}},
+      // The 8.3 aliases match too: NOTES~1.SAV, 1~1.SAV.
+      {"*.sav", {"1.sav", "notes.saved", "1.sav_old"}},
       {"?.[1]", {"ア.[1]"}},  // one character, a double-byte one too
       {"ヂ*", {}},            // ア is 83 41, ヂ 83 61
       {"x*", {}},
@@ -195,6 +199,24 @@ TEST(PlatformTest, SearchesMatchTheLastComponent) {
     }
     EXPECT_EQ(c.files, found) << c.pattern;
   }
+}
+
+// A link in the folder is a reparse point at every level through it, and
+// no empty folder to remove: what lies through it stays the target's.
+TEST(PlatformTest, LinksAreSeenAtEveryLevel) {
+  PlatformScratch s;
+  ASSERT_EQ(0, plat::MakeDirectory(s.Path("real").c_str()));
+  ASSERT_TRUE(WriteAll(s.Path("real\\x.txt"), plat::OpenMode::kCreate, "x"));
+  s.MakeLink("link", "real");
+  const std::pair<const char*, int> cases[] = {{"link", plat::kReachLink},
+      {"link\\x.txt", plat::kReachLink}, {"real\\x.txt", plat::kReachPlain},
+      {"none\\x.txt", plat::kReachMissing}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.second, plat::LeadsThroughLink(s.folder().c_str(), s.Path(c.first).c_str()));
+  }
+  EXPECT_NE(0, plat::RemoveEmptyDirectory(s.Path("link").c_str()));
+  EXPECT_TRUE(plat::PathAbsent(s.Path("none\\x.txt").c_str()));
+  EXPECT_FALSE(plat::PathAbsent(s.Path("link\\x.txt").c_str()));
 }
 
 TEST(PlatformTest, RegistryKeysAndTexts) {

@@ -50,6 +50,7 @@ enum class Source {
   kAdminTest,        // shell32's IsUserAnAdmin
   kTokenStart,       // CreateProcessWithTokenW of advapi32, already loaded
   kUserEnvironment,  // userenv's CreateEnvironmentBlock and its release
+  kFinalPath,        // kernel32's GetFinalPathNameByHandleA (Vista on)
 };
 // Whether the system offers `source`.
 bool HasSource(Source source);

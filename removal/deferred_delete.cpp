@@ -24,9 +24,10 @@ class TextReader {
  public:
   explicit TextReader(plat::File file) : file_(file) {}
 
-  // The next piece into `line` (kWininitLineSize bytes). False at the end and
-  // after a read error, which failed() then tells.
-  bool ReadLine(char* line) {
+  // The next piece into `line` (kWininitLineSize bytes), NUL-terminated;
+  // its length, since a NUL byte of the file is kept as it stands. 0 at the
+  // end and after a read error, which failed() then tells.
+  size_t ReadLine(char* line) {
     size_t n = 0;
     while (n < kWininitLineSize - 1) {
       int c = TextByte();
@@ -35,7 +36,7 @@ class TextReader {
       if (c == '\n') break;
     }
     line[n] = '\0';
-    return n > 0 && !failed_;
+    return failed_ ? 0 : n;
   }
   bool failed() const { return failed_; }
 
@@ -79,14 +80,17 @@ class TextWriter {
  public:
   explicit TextWriter(plat::File file) : file_(file) {}
 
-  void Write(const char* text) {
-    while (*text) {
-      const char* end = strchr(text, '\n');
-      size_t length = end ? static_cast<size_t>(end - text) : strlen(text);
+  void Write(const char* text) { Write(text, strlen(text)); }
+  // `size` bytes, NUL bytes among them.
+  void Write(const char* text, size_t size) {
+    while (size > 0) {
+      const char* end = static_cast<const char*>(memchr(text, '\n', size));
+      size_t length = end ? static_cast<size_t>(end - text) : size;
       Put(text, length);
       if (!end) break;
       Put("\r\n", 2);
       text = end + 1;
+      size -= length + 1;
     }
   }
   // Ends a last line that came without its line end, so that what follows
@@ -175,19 +179,21 @@ void AddRenameEntry(const char* iniPath, const char* shortPath) {
   bool present = false;
   bool lineStart = true;
   char line[kWininitLineSize];
-  while (in.ReadLine(line)) {
+  const size_t entryLength = strlen(entry);
+  // A NUL byte in a line is a byte of it: the line goes on to its line end.
+  while (size_t length = in.ReadLine(line)) {
     empty = false;
     // The rest of a line longer than a piece is copied as it comes.
     bool rest = !lineStart;
-    lineStart = line[strlen(line) - 1] == '\n';
+    lineStart = line[length - 1] == '\n';
     if (rest) {
-      out.Write(line);
+      out.Write(line, length);
       continue;
     }
     if (state == Section::kBefore) {
       if (StartsWithNoCase(line, kSection)) state = Section::kInside;
     } else if (state == Section::kInside) {
-      if (strcmp(line, entry) == 0) {
+      if (length == entryLength && memcmp(line, entry, length) == 0) {
         present = true;
         break;
       }
@@ -197,7 +203,7 @@ void AddRenameEntry(const char* iniPath, const char* shortPath) {
         state = Section::kDone;
       }
     }
-    out.Write(line);
+    out.Write(line, length);
   }
   if (!present && !in.failed()) {
     if (empty) {

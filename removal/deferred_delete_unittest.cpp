@@ -24,6 +24,7 @@ std::string Crlf(const std::string& text) {
 }
 
 const std::string kLongLine(1023, 'a');
+const std::string kNul(1, '\0');
 
 TEST(DeferredDeleteTest, EntryJoinsTheFirstRenameSection) {
   const struct {
@@ -58,6 +59,9 @@ TEST(DeferredDeleteTest, EntryJoinsTheFirstRenameSection) {
       // Lines longer than a read piece of 1023 bytes are carried whole.
       {"long lines", Crlf("[rename]\n" + kLongLine + "[x]\n" + kLongLine + "\n\n"),
        Crlf("[rename]\n" + kLongLine + "[x]\n" + kLongLine + "\nNUL=C:\\GAME\\UINST.EXE\n\n")},
+      // A NUL byte is a byte of its line, also the first: lines stay apart.
+      {"NUL bytes in lines", Crlf("[rename]\n" + kNul + "x\na" + kNul + "b\n[boot]\n"),
+       Crlf("[rename]\n" + kNul + "x\na" + kNul + "b\nNUL=C:\\GAME\\UINST.EXE\n[boot]\n")},
   };
   for (const auto& c : cases) {
     MachineScope m;

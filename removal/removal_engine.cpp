@@ -44,8 +44,23 @@ struct Removal {
   }
 };
 
+// A file reached through a link is another's: it stays, and counts as
+// left.
 void DeleteFileOrNote(const char* path) {
-  if (plat::RemoveFile(path) != 0) FilesLeft = 1;
+  if (PassesThroughLink(path) || plat::RemoveFile(path) != 0) FilesLeft = 1;
+}
+
+// A folder below a link is another's; one that is itself a link goes as a
+// link (its target is never emptied: what lies in it passes through it).
+void RemoveFolder(const char* path) {
+  char parent[kLogRecordSize];
+  const char* cut = FindLastBackslash(path);
+  CopyTextPart(parent, sizeof parent, path, cut ? static_cast<size_t>(cut - path) : 0);
+  if (PassesThroughLink(parent)) {
+    FilesLeft = 1;
+  } else {
+    plat::RemoveEmptyDirectory(path);
+  }
 }
 
 // Each record's hash with ASCII letters folded: records that name one
@@ -128,7 +143,11 @@ void RemoveLoggedItems(plat::Window window, int showProgress) {
     if (KindOf(record) != RecordKind::kFile) continue;
     if (g_foreign[i]) {
       FilesLeft = 1;
-    } else if (plat::RemoveFile(record + 1) != 0 && !DeletedBefore(i, record)) {
+    } else if (const int reach = ReachOf(record + 1); reach == plat::kReachLink) {
+      FilesLeft = 1;
+    } else if ((reach == plat::kReachMissing || plat::RemoveFile(record + 1) != 0) &&
+               !DeletedBefore(i, record)) {
+      // A file already gone is known from the look at its levels.
       FilesLeft = 1;
     }
     removal.FinishStep();
@@ -157,7 +176,7 @@ void RemoveLoggedItems(plat::Window window, int showProgress) {
       continue;
     }
     if (kind == RecordKind::kFolder || IsDirectoryPath(record + 1)) {
-      plat::RemoveEmptyDirectory(record + 1);
+      RemoveFolder(record + 1);
       removal.FinishStep();
     }
   }
@@ -215,7 +234,9 @@ void DeleteMatchingFiles(const char* pattern) {
   plat::Search search = plat::FindFirst(pattern, &found);
   if (!search) return;
   do {
-    if (found.directory) continue;
+    // The search matches the 8.3 alias too (notes.saved is NOTES~1.SAV
+    // to "*.sav"): only a long name of the pattern is save data.
+    if (found.directory || !MatchesPattern(cut + 1, found.name)) continue;
     // A name that does not fit beside its folder in a system path cannot
     // be deleted by that path: it stays, and counts as left.
     char path[kPathSize];

@@ -14,6 +14,9 @@
 // Removes what the log holds, in four passes over it, each from the last
 // record to the first: R keys, F files, O save data (only when
 // RemoveSaveData is set), then D directories and O directories when empty.
+// A file or folder whose path leads through a link below the folder it
+// lies in (the target, the start menu, the desktop, a save-data folder)
+// stays and counts as left; a folder that is itself a link goes as one.
 // `window` (or nullptr) gets its messages pumped between steps; with
 // `showProgress` set its progress bar follows the steps.
 void RemoveLoggedItems(plat::Window window, int showProgress);
@@ -23,9 +26,10 @@ void RemoveLoggedItems(plat::Window window, int showProgress);
 // case). A key right below a root is never deleted.
 void DeleteRegistryKey(const char* keyPath);
 
-// Deletes the files (not the folders) that match the wildcards of the
-// pattern's last component, in that one folder. Folders shorter than 10
-// bytes with their backslash ("C:\Games\" is 9) are left alone.
+// Deletes the files (not the folders) whose long names match the wildcards
+// of the pattern's last component, in that one folder; a match reached
+// through a link stays and counts as left. Folders shorter than 10 bytes
+// with their backslash ("C:\Games\" is 9) are left alone.
 void DeleteMatchingFiles(const char* pattern);
 
 // Sets the progress bar of `window` to done * 100 / total; nothing without

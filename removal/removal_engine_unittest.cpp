@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/cp932.h"
 #include "base/install_state.h"
 #include "install/uninstall_log.h"
 #include "resources/resource_ids.h"
@@ -113,6 +114,27 @@ TEST(RemovalEngineTest, FilesSaveDataAndDirectories) {
     EXPECT_EQ(c.filesLeft, FilesLeft) << c.what;
     EXPECT_EQ(0, LogRecordCount()) << c.what;
     EXPECT_EQ(0, m->openSearches) << c.what;
+  }
+}
+
+// Data and save folders replaced by links to another's (V), and a pattern
+// the search also matches by 8.3 aliases: only the game's own file goes.
+TEST(RemovalEngineTest, LinksAndShortNamesLeaveOthersFiles) {
+  MachineScope m;
+  m->AddDrive('C');
+  CopyText(InstallContext.TargetDir, kTextSize, "C:\\Games");
+  const std::vector<std::string> files = {"C:\\V\\1.sav", "C:\\Games\\s\\1.sav",
+                                          "C:\\Games\\s\\n.saved", "C:\\Games\\s\\1.sav_old"};
+  Make(m.machine(), files);
+  m->AddLink("C:\\Games\\data", "C:\\V");
+  m->AddLink("C:\\Games\\save", "C:\\V");
+  Log({"DC:\\Games\\data", "FC:\\Games\\data\\1.sav", "OC:\\Games\\save\\*.sav",
+       "OC:\\Games\\s\\*.sav"});
+  RemoveSaveData = 1;
+  RemoveLoggedItems(nullptr, 0);
+  EXPECT_EQ(1, FilesLeft);
+  for (const std::string& path : files) {
+    EXPECT_EQ(path != files[1], m->FileExists(path)) << path;
   }
 }
 

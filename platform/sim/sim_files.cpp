@@ -216,27 +216,40 @@ struct OpenSearch {
   size_t next = 0;
 };
 
-// Windows matching, by character: '*' any run, '?' one character (ア as
-// well), any other character itself without regard to the case of
-// single-byte letters ('[' and '\\' included). "*.*" matches every name,
-// also names without a dot.
-bool Matches(const char* pattern, const char* name) {
-  for (;; pattern = NextChar(pattern), name = NextChar(name)) {
-    if (*pattern == '*') {
-      for (const char* rest = name;; rest = NextChar(rest)) {
-        if (Matches(pattern + 1, rest)) return true;
-        if (!*rest) return false;
-      }
+// The 8.3 alias the file system gives a long name, as Windows forms it:
+// up to six characters of the name before its last dot, "~1", and up to
+// three of the extension, in capitals, blanks and dots left out. A name
+// that is 8.3 already has none ("").
+std::string ShortAlias(const std::string& name) {
+  size_t dot = name.rfind('.');
+  std::string base = name.substr(0, dot), extension;
+  if (dot != std::string::npos) extension = name.substr(dot + 1);
+  bool plain = !base.empty() && base.size() <= 8 && extension.size() <= 3 &&
+               base.find_first_of(". +,;=[]") == std::string::npos &&
+               extension.find_first_of(". +,;=[]") == std::string::npos;
+  if (plain) return std::string();
+  auto squeeze = [](const std::string& text, size_t most) {
+    std::string out;
+    for (const char* p = text.c_str(); *p; p = NextChar(p)) {
+      size_t length = CharLength(p);
+      if (out.size() + length > most) break;
+      if (*p == ' ' || *p == '.') continue;
+      char c = *p >= 'a' && *p <= 'z' ? static_cast<char>(*p - 'a' + 'A') : *p;
+      out += length == 2 ? std::string(p, 2) : std::string(1, c);
     }
-    if (!*pattern || !*name) return !*pattern && !*name;
-    if (*pattern == '?') continue;
-    std::string wanted(pattern, CharLength(pattern)), found(name, CharLength(name));
-    if (CompareNoCase(wanted.c_str(), found.c_str()) != 0) return false;
-  }
+    return out;
+  };
+  std::string alias = squeeze(base, 6) + "~1";
+  if (!extension.empty()) alias += "." + squeeze(extension, 3);
+  return alias;
 }
 
+// A directory search matches the long name and the short alias, as
+// Windows (and Wine) do: "*.sav" finds notes.saved (NOTES~1.SAV).
 bool NameMatches(const std::string& pattern, const char* name) {
-  return pattern == "*.*" || Matches(pattern.c_str(), name);
+  if (MatchesPattern(pattern.c_str(), name)) return true;
+  std::string alias = ShortAlias(name);
+  return !alias.empty() && MatchesPattern(pattern.c_str(), alias.c_str());
 }
 
 }  // namespace
@@ -281,6 +294,21 @@ void FindEnd(Search handle) {
   if (!handle) return;
   delete static_cast<OpenSearch*>(handle);
   --M().openSearches;
+}
+
+// A host symbolic link is the simulated reparse point; the walk stops at
+// the first level that is not there.
+int LeadsThroughLink(const char* root, const char* path) {
+  const size_t rootLength = strlen(root);
+  if (strlen(path) <= rootLength) return kReachPlain;
+  for (const char* p = path + rootLength + 1;; p = NextChar(p)) {
+    if (*p && *p != '\\') continue;
+    std::string host = Host(std::string(path, p).c_str());
+    struct stat info;
+    if (host.empty() || lstat(host.c_str(), &info) != 0) return kReachMissing;
+    if (S_ISLNK(info.st_mode)) return kReachLink;
+    if (!*p) return kReachPlain;
+  }
 }
 
 int VolumeLabel(const char* root, char* buffer, size_t size) {

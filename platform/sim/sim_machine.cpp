@@ -195,6 +195,13 @@ void SimMachine::WriteFile(const std::string& windowsPath,
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+void SimMachine::AddLink(const std::string& windowsLink,
+                         const std::string& windowsTarget) {
+  std::string link = HostPath(windowsLink);
+  std::filesystem::create_directories(std::filesystem::path(link).parent_path());
+  std::filesystem::create_symlink(HostPath(windowsTarget), link);
+}
+
 bool SimMachine::FileExists(const std::string& windowsPath) const {
   std::string host = HostPath(windowsPath);
   struct stat info;

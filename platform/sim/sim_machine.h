@@ -222,6 +222,10 @@ class SimMachine {
   // Writes a file at a Windows path, creating its host folders.
   void WriteFile(const std::string& windowsPath, const std::string& bytes);
   bool FileExists(const std::string& windowsPath) const;
+  // Makes `windowsLink` a link to the folder or file `windowsTarget`, as
+  // Wine shows a host symbolic link: a reparse point that opens the
+  // target, through which files are written and deleted.
+  void AddLink(const std::string& windowsLink, const std::string& windowsTarget);
   std::string ReadFile(const std::string& windowsPath) const;
 
   // Fails the Nth (1-based) next call of `fault`'s operation; 0 disarms.

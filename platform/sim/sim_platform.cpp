@@ -1,6 +1,7 @@
 // The plat:: operations over the current simulated machine.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -319,6 +320,13 @@ int PathKind(const char* path) {
   struct stat info;
   if (host.empty() || stat(host.c_str(), &info) != 0) return kPathMissing;
   return S_ISDIR(info.st_mode) ? kPathDirectory : kPathFile;
+}
+
+bool PathAbsent(const char* path) {
+  std::string host = SimMachine::Current()->HostPath(path);
+  struct stat info;
+  return !host.empty() && lstat(host.c_str(), &info) != 0 &&
+         (errno == ENOENT || errno == ENOTDIR);
 }
 
 }  // namespace plat

@@ -25,6 +25,7 @@ const SourceFunctions kSources[] = {
     {"shell32.dll", false, {"IsUserAnAdmin"}},
     {"advapi32.dll", true, {"CreateProcessWithTokenW"}},
     {"userenv.dll", false, {"CreateEnvironmentBlock", "DestroyEnvironmentBlock"}},
+    {"Kernel32.DLL", true, {"GetFinalPathNameByHandleA"}},
 };
 constexpr int kSourceCount = sizeof kSources / sizeof kSources[0];
 

@@ -126,6 +126,7 @@ run_check() {  # BLOCK; the command's words are in `words`
   local cmd=${words[0]} block=$1 path tmp f
   case "$cmd" in
     remove) rm -rf -- "$(check_path "${words[1]}")" ;;
+    symlink) ln -s -- "$(check_path "${words[2]}")" "$(check_path "${words[1]}")" ;;
     bigfile)
       path=$(check_path "${words[1]}")
       mkdir -p "$(dirname "$path")"

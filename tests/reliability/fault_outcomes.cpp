@@ -47,15 +47,6 @@ Outcome Installed(std::vector<std::string> deviations = {}) {
   return outcome;
 }
 
-// The earlier log could not be examined: taken for missing, the new log
-// replaces it.
-Outcome EarlierLogLost(Scenario scenario) {
-  if (scenario == Scenario::kNewFolder) return Installed();
-  Outcome outcome = Installed({"~ " + std::string(kTargetLog)});
-  outcome.earlierItemsUnlogged = true;
-  return outcome;
-}
-
 // The earlier log is there but cannot be read whole: nothing is copied.
 Outcome EarlierLogUnread() {
   Outcome outcome = WriteFailed(Quoted(kTargetLog, "に書き込めません。"));
@@ -91,13 +82,13 @@ bool MakesFoldersInOptions(const std::vector<Operation>& trace) {
 // itself is being made.
 std::vector<Outcome> StatusFails(const Operation& op,
                                  const std::vector<Operation>& trace,
-                                 Scenario scenario,
                                  const MachineSnapshot& before,
                                  const MachineSnapshot& clean) {
   const std::string& path = op.subject;
   const bool existed = before.count(path) > 0;
   if (!existed && !clean.count(path)) return {Installed()};  // missing anyway
-  if (path == kTargetLog) return {EarlierLogLost(scenario)};
+  // An earlier log the system cannot tell about is no missing one.
+  if (path == kTargetLog) return {existed ? EarlierLogUnread() : Installed()};
   if (op.dialog == IDD_INSTALL_OPTIONS) {
     std::vector<Outcome> outcomes;
     if (!existed) outcomes.push_back(Installed());  // asked before it is made
@@ -203,7 +194,7 @@ std::vector<Outcome> PossibleOutcomes(const Operation& op,
                   ? ReadFailed(Quoted(subject, "を読み込めません。"))
                   : WriteFailed(Quoted(subject, "に書き込めません。"))};
     case Fault::kFileStatus:
-      return StatusFails(op, trace, scenario, before, clean);
+      return StatusFails(op, trace, before, clean);
     case Fault::kFileRead:
       if (subject == kTargetLog) return {EarlierLogUnread()};
       return {ReadFailed(Quoted(subject, "の読み込み中。"))};

@@ -25,6 +25,9 @@ class PlatformScratch {
   // Makes the file at `path` read-only, as a player or a copy from a disc
   // may leave it.
   void MakeReadOnly(const std::string& path) const;
+  // Makes the name `link` of the folder a link to its folder `target`, as
+  // a host symbolic link inside the prefix is under Wine.
+  void MakeLink(const std::string& link, const std::string& target) const;
   // The files the system is asked to delete at its next start, each as its
   // path was given. Requests for the folder are withdrawn afterwards.
   std::vector<std::string> PendingRemovals() const;

@@ -24,6 +24,11 @@ void PlatformScratch::MakeReadOnly(const std::string& path) const {
   chmod(side_->scope->HostPath(path).c_str(), 0444);
 }
 
+void PlatformScratch::MakeLink(const std::string& link,
+                               const std::string& target) const {
+  side_->scope->AddLink(Path(link), Path(target));
+}
+
 std::vector<std::string> PlatformScratch::PendingRemovals() const {
   return side_->scope->rebootRemovals;
 }

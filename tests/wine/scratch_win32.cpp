@@ -76,6 +76,20 @@ void WithdrawPending(const std::string& folder) {
   RegCloseKey(key);
 }
 
+// Starts the host's /bin/PROGRAM in `folder`.
+void RunHostProgram(const std::string& program, std::string arguments,
+                    const std::string& folder) {
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process;
+  arguments = program + " " + arguments;
+  if (CreateProcessA(("Z:\\bin\\" + program).c_str(), &arguments[0], nullptr, nullptr,
+                     FALSE, 0, nullptr, folder.c_str(), &startup, &process)) {
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+}
+
 void RemoveTree(const std::string& folder) {
   WIN32_FIND_DATAA data;
   HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &data);
@@ -105,7 +119,9 @@ PlatformScratch::PlatformScratch() : side_(new Side) {
   GetTempPathA(sizeof temp, temp);
   std::string base = temp;
   if (!base.empty() && base.back() == '\\') base.pop_back();
-  folder_ = base + "\\scratch" + std::to_string(GetCurrentProcessId());
+  static int made = 0;  // the last one's removal may still be under way
+  folder_ = base + "\\scratch" + std::to_string(GetCurrentProcessId()) + "_" +
+            std::to_string(++made);
   RemoveTree(folder_);
   CreateDirectoryA(folder_.c_str(), nullptr);
   registryKey_ = "Software\\TorvaneScratch" + std::to_string(GetCurrentProcessId());
@@ -120,11 +136,24 @@ PlatformScratch::PlatformScratch() : side_(new Side) {
 PlatformScratch::~PlatformScratch() {
   WithdrawPending(folder_);
   RemoveTree(folder_);
+  // No Windows call removes a link under Wine.
+  RunHostProgram("rm", "-rf " + folder_.substr(folder_.rfind('\\') + 1),
+                 folder_.substr(0, folder_.rfind('\\')));
   RegDeleteTreeA(HKEY_CURRENT_USER, registryKey_.c_str());
 }
 
 void PlatformScratch::MakeReadOnly(const std::string& path) const {
   SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+}
+
+// Wine 8 makes no link (CreateSymbolicLink does nothing); ln does.
+void PlatformScratch::MakeLink(const std::string& link,
+                               const std::string& target) const {
+  RunHostProgram("ln", "-s " + target + " " + link, folder_);
+  // Wine does not wait for a host program to end.
+  for (int i = 0; i < 100; ++i, Sleep(50)) {
+    if (GetFileAttributesA(Path(link).c_str()) != INVALID_FILE_ATTRIBUTES) break;
+  }
 }
 
 std::vector<std::string> PlatformScratch::PendingRemovals() const {
