@@ -159,6 +159,12 @@ TEST(SetupdatTest, SlipsAreWarnedWithTheirLineAndStrictRefusesThem) {
        ":12:10: warning: STARTPRG: the condition \"?INSTTYPE3?\" names install type 3; the "
        "options dialog offers types 0 to 1; this entry is never made"},
       {"", "STARTPRG,n,c\n", ":12:13: warning: STARTPRG without its command"},
+      {"", "UENTRY,no\n", ":12: warning: UENTRY \"no\": only 0 leaves the game out of "
+                          "Windows' list of installed programs; this puts it in"},
+      {"", "UENTRY,0\nUPUBLISHER,p\n", ":13: warning: UPUBLISHER: shown only in Windows' "
+                                       "list of installed programs, which UENTRY,0 leaves"},
+      {"TITLE,t\n", "", ": warning: no TITLE: the installer's windows have no product name, "
+                        "and Windows' list of installed programs does not show the game"},
       {"UNINST,u\n", "", ": warning: no UNINST: the uninstaller asks its general question"},
       {"EXENAME,g\n", "", ": warning: no EXENAME: the uninstaller cannot tell that the game "
                           "runs"},
