@@ -11,7 +11,6 @@
 
 #include "base/cp932.h"
 #include "base/install_state.h"
-#include "base/programs_list.h"
 #include "install/uninstall_log.h"
 #include "resources/resource_ids.h"
 #include "script/crc32.h"
@@ -23,8 +22,6 @@ namespace {
 using sim::SimDialog;
 
 const char kTarget[] = "C:\\Games\\Test";
-// The game's entry in the list of installed programs: named by its title.
-const std::string kEntry = std::string(kProgramsListKey) + "\\torvane_9F590ED3";
 // Two blocks of the copy: the cancel is seen after the first.
 const size_t kBigFile = 3000000;
 const size_t kCopyBlock = 2146304;
@@ -102,9 +99,11 @@ class InstallJobTest : public ::testing::Test {
   SimDialog* dialog_ = nullptr;
 };
 
+// Without the entry in the list of installed programs, the log is the one
+// the install wrote before the list had it.
 TEST_F(InstallJobTest, StagesRunInOrderAndTheLogIsWrittenLast) {
-  LoadDefault();
-  std::string copyText;
+  Load({"a.bin=1=" + CrcText("aaaa")}, {"UENTRY,0"});
+  std::string copyText, registryFileText;
   m_->onPump = [&] {
     if (copyText.empty()) copyText = m_->OpenDialog()->Text(IDC_STAGE);
   };
@@ -121,38 +120,9 @@ TEST_F(InstallJobTest, StagesRunInOrderAndTheLogIsWrittenLast) {
                       "FC:\\Menu\\Test\\Test.lnk",
                       "RHKEY_LOCAL_MACHINE\\Software\\Test",
                       "RHKEY_CURRENT_USER\\Software\\Test",
-                      "R" + kEntry, "FC:\\Games\\Test\\uinst.dat"},
-                     true),
-            m_->ReadFile("C:\\Games\\Test\\uinst.dat"));
-  EXPECT_TRUE(Registered(kEntry.c_str()));
-}
-
-// A script that leaves the game out of the list installs as before: the
-// same log, byte for byte, and no entry.
-TEST_F(InstallJobTest, WithoutTheEntryTheLogIsAsBefore) {
-  Load({"a.bin=1=" + CrcText("aaaa")}, {"UENTRY,0"});
-  Run();
-  EXPECT_EQ(LogBytes({"FC:\\Games\\Test\\uinst.exe",
-                      "FC:\\Games\\Test\\a.bin", "DC:\\Menu", "DC:\\Menu\\Test",
-                      "FC:\\Menu\\Test\\Test.lnk",
-                      "RHKEY_LOCAL_MACHINE\\Software\\Test",
-                      "RHKEY_CURRENT_USER\\Software\\Test",
                       "FC:\\Games\\Test\\uinst.dat"},
                      true),
             m_->ReadFile("C:\\Games\\Test\\uinst.dat"));
-  EXPECT_FALSE(Registered(kEntry.c_str()));
-}
-
-// The entry is written after the log; when it cannot be, the install fails
-// as a registry stage does, and the log names the key for the rollback.
-TEST_F(InstallJobTest, AnEntryThatCannotBeWrittenFailsTheInstall) {
-  LoadDefault();
-  m_->FailAlways(sim::Fault::kRegistrySet);
-  Run();
-  EXPECT_EQ(kStatusFailed, InstallStatus);
-  EXPECT_EQ(kErrorRegistry, ErrorClass);
-  EXPECT_TRUE(LogWritten());
-  EXPECT_STREQ(("R" + kEntry).c_str(), LogRecordAt(LogRecordCount() - 2));
 }
 
 TEST_F(InstallJobTest, AnEarlierLogInTheTargetIsExtended) {

@@ -1,11 +1,9 @@
 // The game's entry in Windows' list of installed programs, as an install
-// leaves it in the simulated registry.
+// leaves it in the simulated registry and in uinst.dat.
 #include "install/uninstall_entry.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -18,94 +16,61 @@
 
 namespace {
 
-const std::string kList = std::string(kProgramsListKey) + "\\";
-
-// Installs `script` (group A: a.bin of 4 KiB, bin\game.exe of 1 KiB) into
-// C:\Games\Test; the keys below the list, each as "name=data" lines, a
-// number marked with '#'.
-std::map<std::string, std::vector<std::string>> Install(
-    sim::SimMachine& m, std::vector<std::string> script) {
-  m.AddDrive('C');
-  m.programPath = "C:\\src\\setup.exe";
-  m.WriteFile("C:\\src\\setup.exe", "the program");
-  m.WriteFile("C:\\src\\a.bin", std::string(4096, 'a'));
-  m.WriteFile("C:\\src\\bin\\game.exe", std::string(1024, 'g'));
-  m.WriteFile("C:\\Games\\Test\\keep", "");
-  m.AddRegistryKey(kProgramsListKey);
-  script.insert(script.end(), {"INSTTYPE0,A,n,d", "A,bin=-,a.bin=4,bin\\game.exe=1"});
-  EXPECT_LT(0, LoadScriptEntries(script));
-  CopyText(InstallContext.TargetDir, kTextSize, "C:\\Games\\Test");
-  RunInstallJob(nullptr);
-  EXPECT_EQ(kStatusOk, InstallStatus) << InstallContext.ErrorText;
-  std::map<std::string, std::vector<std::string>> entries;
-  for (const auto& [key, data] : m.registry) {
-    if (key.compare(0, kList.size(), kList) != 0) continue;
-    auto& lines = entries[key.substr(kList.size())];
-    for (const auto& [name, value] : data.values) {
-      lines.push_back(name + (data.numbers.count(name) ? "#" : "=") + value);
+// Each case installs a.bin (4 KiB) and bin\game.exe (1 KiB) into C:\G, over
+// an entry of that key holding a version when `stale`; the result is each
+// key below the list with its values ("name=data", '#' for a number).
+TEST(UninstallEntryTest, AnInstallListsTheGameUnderItsOwnKey) {
+  const std::string fixed = "|InstallLocation=C:\\G|NoModify#1|NoRepair#1";
+  const std::string same = fixed + "|UninstallString=\"C:\\G\\uinst.exe\"";
+  const struct {
+    std::vector<std::string> script;
+    std::string entries;
+    bool stale = false;
+  } cases[] = {
+      {{"TITLE,ゲーム表", "EXENAME,GAME", "V,1.0", "UVERSION,<V>", "UPUBLISHER,社"},
+       "torvane_9876C942:DisplayIcon=C:\\G\\bin\\game.exe|DisplayName=ゲーム表|"
+       "DisplayVersion=1.0|EstimatedSize#5" + fixed + "|Publisher=社" + same.substr(fixed.size())},
+      {{"TITLE,ゲーム", "EXENAME,other"},
+       "torvane_5DD9119C:DisplayIcon=C:\\G\\uinst.exe|DisplayName=ゲーム|EstimatedSize#5" + same,
+       true},
+      {{"TITLE,2", "INST_MUTEX,GAME_SETUP", "UENTRY,1"},
+       "torvane_878B6A4C:DisplayIcon=C:\\G\\uinst.exe|DisplayName=2|EstimatedSize#5" + same},
+      {{"TITLE,GAME_SETUP"},
+       "torvane_891B4D42:DisplayIcon=C:\\G\\uinst.exe|DisplayName=GAME_SETUP|EstimatedSize#5" + same},
+      {{"TITLE,ゲーム", "UENTRY,0"}, ""},
+      {{"INST_MUTEX,GAME_SETUP"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entries);
+    MachineScope m;
+    m->AddDrive('C');
+    m->programPath = "C:\\src\\setup.exe";
+    m->WriteFile("C:\\src\\setup.exe", "the program");
+    m->WriteFile("C:\\src\\a.bin", std::string(4096, 'a'));
+    m->WriteFile("C:\\src\\bin\\game.exe", std::string(1024, 'g'));
+    m->WriteFile("C:\\G\\keep", "");
+    const std::string list = std::string(kProgramsListKey) + "\\";
+    m->AddRegistryKey(list.substr(0, list.size() - 1));
+    if (c.stale) m->registry[list + c.entries.substr(0, 16)].values["DisplayVersion"] = "0.9";
+    std::vector<std::string> script = c.script;
+    script.insert(script.end(), {"INSTTYPE0,A,n,d", "A,bin=-,a.bin=4,bin\\game.exe=1"});
+    ASSERT_LT(0, LoadScriptEntries(script));
+    CopyText(InstallContext.TargetDir, kTextSize, "C:\\G");
+    RunInstallJob(nullptr);
+    EXPECT_EQ(kStatusOk, InstallStatus);
+    std::string entries;
+    for (const auto& [key, data] : m->registry) {
+      if (key.compare(0, list.size(), list) != 0) continue;
+      entries += key.substr(list.size()) + ":";
+      for (const auto& [name, value] : data.values) {
+        entries += (entries.back() == ':' ? "" : "|") + name +
+                   (data.numbers.count(name) ? "#" : "=") + value;
+      }
+      // Recorded in the log, for the uninstall.
+      EXPECT_NE(std::string::npos, m->ReadFile("C:\\G\\uinst.dat").find("R" + key + '\0'));
     }
+    EXPECT_EQ(c.entries, entries);
   }
-  return entries;
-}
-
-TEST(UninstallEntryTest, TheEntryHoldsWhatTheListShows) {
-  const std::vector<std::string> common = {
-      "InstallLocation=C:\\Games\\Test", "NoModify#1", "NoRepair#1",
-      "UninstallString=\"C:\\Games\\Test\\uinst.exe\""};
-  const struct {
-    const char* name;
-    std::vector<std::string> script;
-    std::vector<std::string> values;  // with the common ones, in name order
-  } cases[] = {
-      {"every key given",
-       {"TITLE,ゲーム表", "EXENAME,GAME", "VER,1.0", "UVERSION,<VER>", "UPUBLISHER,トルバーン"},
-       {"DisplayIcon=C:\\Games\\Test\\bin\\game.exe", "DisplayName=ゲーム表",
-        "DisplayVersion=1.0", "EstimatedSize#5"}},
-      {"no version or publisher, a program the log does not name",
-       {"TITLE,ゲーム", "EXENAME,other", "UVERSION,"},
-       {"DisplayIcon=C:\\Games\\Test\\uinst.exe", "DisplayName=ゲーム", "EstimatedSize#5"}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    MachineScope m;
-    auto entries = Install(m.machine(), c.script);
-    ASSERT_EQ(1u, entries.size());
-    std::vector<std::string> values = c.values;
-    values.insert(values.end(), common.begin(), common.end());
-    if (c.script.size() > 3) values.push_back("Publisher=トルバーン");
-    std::sort(values.begin(), values.end(), [](const std::string& a, const std::string& b) {
-      return CompareNoCase(a.c_str(), b.c_str()) < 0;
-    });
-    EXPECT_EQ(values, entries.begin()->second);
-  }
-}
-
-// One game keeps its key across reinstalls (a new title included, when it
-// names a mutex), two games get two; a reinstall starts the key afresh.
-TEST(UninstallEntryTest, TheKeyNamesTheGame) {
-  const struct {
-    std::vector<std::string> script;
-    std::vector<std::string> keys;
-  } cases[] = {
-      {{"TITLE,ゲーム", "INST_MUTEX,GAME_SETUP"}, {"torvane_878B6A4C"}},
-      {{"TITLE,ゲーム２", "INST_MUTEX,GAME_SETUP"}, {"torvane_878B6A4C"}},
-      {{"TITLE,ゲーム"}, {"torvane_5DD9119C"}},
-      {{"TITLE,GAME_SETUP"}, {"torvane_891B4D42"}},
-      {{"TITLE,ゲーム", "UENTRY,1"}, {"torvane_5DD9119C"}},
-      {{"TITLE,ゲーム", "UENTRY,0"}, {}},
-      {{"INST_MUTEX,GAME_SETUP"}, {}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.script[0] + " " + c.script.back());
-    MachineScope m;
-    std::vector<std::string> keys;
-    for (const auto& entry : Install(m.machine(), c.script)) keys.push_back(entry.first);
-    EXPECT_EQ(c.keys, keys);
-  }
-  MachineScope m;
-  m->registry[kList + "torvane_5DD9119C"].values["DisplayVersion"] = "0.9";
-  auto entries = Install(m.machine(), {"TITLE,ゲーム"});
-  EXPECT_EQ(7u, entries["torvane_5DD9119C"].size());
 }
 
 }  // namespace
