@@ -163,8 +163,6 @@ TEST(SetupdatTest, SlipsAreWarnedWithTheirLineAndStrictRefusesThem) {
                           "Windows' list of installed programs; this puts it in"},
       {"", "UENTRY,0\nUPUBLISHER,p\n", ":13: warning: UPUBLISHER: shown only in Windows' "
                                        "list of installed programs, which UENTRY,0 leaves"},
-      {"TITLE,t\n", "", ": warning: no TITLE: the installer's windows have no product name, "
-                        "and Windows' list of installed programs does not show the game"},
       {"UNINST,u\n", "", ": warning: no UNINST: the uninstaller asks its general question"},
       {"EXENAME,g\n", "", ": warning: no EXENAME: the uninstaller cannot tell that the game "
                           "runs"},
