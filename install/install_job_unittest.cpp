@@ -81,9 +81,7 @@ class InstallJobTest : public ::testing::Test {
     CopyText(InstallContext.DesktopDir, kTextSize, "C:\\Desk");
     DesktopShortcutState = 0;
   }
-  void LoadDefault(std::vector<std::string> script = {}) {
-    Load({"a.bin=1=" + CrcText("aaaa")}, script);
-  }
+  void LoadDefault() { Load({"a.bin=1=" + CrcText("aaaa")}); }
   // The job inside dialog 101, as the driver runs it.
   void Run() {
     dialog_ = m_->DialogOf(ProgressDialog());
@@ -103,10 +101,9 @@ class InstallJobTest : public ::testing::Test {
   SimDialog* dialog_ = nullptr;
 };
 
-// Without the entry in the list of installed programs, the log is the one
-// the install wrote before the list had it.
+// Without the list's entry (UENTRY,0) the log is as before the list had it.
 TEST_F(InstallJobTest, StagesRunInOrderAndTheLogIsWrittenLast) {
-  LoadDefault({"UENTRY,0"});
+  Load({"a.bin=1=" + CrcText("aaaa")}, {"UENTRY,0"});
   std::string copyText, registryFileText;
   m_->onPump = [&] {
     if (copyText.empty()) copyText = m_->OpenDialog()->Text(IDC_STAGE);
