@@ -17,9 +17,9 @@
 #include "script/install_types.h"
 #include "script/setup_script.h"
 
-namespace {
-
 const char kUninstallerName[] = "uinst.exe";
+
+namespace {
 
 // dest (kTextSize) = root + '\' + name. True when it fits a path.
 bool JoinPath(char* dest, const char* root, const char* name) {

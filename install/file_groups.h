@@ -23,6 +23,9 @@
 
 #include "platform/platform.h"
 
+// The uninstaller's name in the target directory.
+extern const char kUninstallerName[];  // "uinst.exe"
+
 // The copy stage for install type `typeIndex`, shown in `window`. Reports
 // through InstallStatus, ErrorClass and ErrorText. Returns 0 when every
 // entry was handled, 1 after a failure or a cancel at the media prompt, -1

@@ -6,6 +6,7 @@
 #include "install/install_errors.h"
 #include "install/registry_entries.h"
 #include "install/shortcuts.h"
+#include "install/uninstall_entry.h"
 #include "install/uninstall_log.h"
 #include "resources/resource_ids.h"
 #include "script/install_types.h"
@@ -52,5 +53,16 @@ void RunInstallJob(plat::Window window) {
   if (InstallStatus != kStatusOk) return;
 
   NextStage(window);
+  // The entry in Windows' list of installed programs comes last, once the
+  // log that names it is saved: its record goes in first, so that a failed
+  // write of the entry is rolled back like any key.
+  char entry[kTextSize];
+  const bool listed = UninstallEntryKey(entry, sizeof entry);
+  if (listed && AddLogRecord(RecordKind::kKey, entry) == kLogRefused) {
+    FailStage(kErrorRegistry, kCannotWriteRegistry, nullptr);
+    return;
+  }
   SaveUninstallLog(window);
+  if (InstallStatus != kStatusOk || !listed) return;
+  WriteUninstallEntry(entry);
 }

@@ -6,7 +6,8 @@
 #include "platform/platform.h"
 
 // Copies the files of the selected install type, makes the shortcuts,
-// writes the registry values and, last, the uninstall log, stopping after
+// writes the registry values, the uninstall log and, last, the game's entry
+// in Windows' list of installed programs, stopping after
 // the first stage that leaves InstallStatus non-zero (a failure or a
 // confirmed cancel). The outcome is in InstallStatus, ErrorClass and
 // ErrorText. Expects ErrorText empty and ErrorClass 0.

@@ -11,6 +11,7 @@
 
 #include "base/cp932.h"
 #include "base/install_state.h"
+#include "base/programs_list.h"
 #include "install/uninstall_log.h"
 #include "resources/resource_ids.h"
 #include "script/crc32.h"
@@ -52,22 +53,24 @@ plat::Window ProgressDialog() {
 
 class InstallJobTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_->AddDrive('C');
-    m_->programPath = "C:\\src\\setup.exe";
-    m_->WriteFile("C:\\src\\setup.exe", "the program");
-    m_->WriteFile("C:\\src\\a.bin", "aaaa");
-    m_->WriteFile("C:\\src\\big.bin", std::string(kBigFile, 'b'));
-    m_->WriteFile("C:\\Games\\Test\\keep", "");
+  void SetUp() override { Prepare(m_.machine()); }
+  void Prepare(sim::SimMachine& m) {
+    m.AddDrive('C');
+    m.programPath = "C:\\src\\setup.exe";
+    m.WriteFile("C:\\src\\setup.exe", "the program");
+    m.WriteFile("C:\\src\\a.bin", "aaaa");
+    m.WriteFile("C:\\src\\big.bin", std::string(kBigFile, 'b'));
+    m.WriteFile("C:\\Games\\Test\\keep", "");
   }
-  void Load(std::vector<std::string> groupA) {
-    std::vector<std::string> script = {
+  void Load(std::vector<std::string> groupA,
+            std::vector<std::string> script = {}) {
+    script.insert(script.end(), {
         "TITLE,テスト",
         "INSTTYPE0,A,標準,説明",
         "STARTPRG,Test,x,<TARGETDIR>\\a.bin -w",
         "REG,HKEY_LOCAL_MACHINE\\Software\\Test,Path,<TARGETDIR>",
         "REG,HKEY_CURRENT_USER\\Software\\Test,Name,テスト",
-    };
+    });
     std::string group = "A";
     for (const std::string& entry : groupA) group += "," + entry;
     script.push_back(group);
@@ -98,8 +101,9 @@ class InstallJobTest : public ::testing::Test {
   SimDialog* dialog_ = nullptr;
 };
 
+// Without the list's entry (UENTRY,0) the log is as before the list had it.
 TEST_F(InstallJobTest, StagesRunInOrderAndTheLogIsWrittenLast) {
-  LoadDefault();
+  Load({"a.bin=1=" + CrcText("aaaa")}, {"UENTRY,0"});
   std::string copyText, registryFileText;
   m_->onPump = [&] {
     if (copyText.empty()) copyText = m_->OpenDialog()->Text(IDC_STAGE);
@@ -120,6 +124,44 @@ TEST_F(InstallJobTest, StagesRunInOrderAndTheLogIsWrittenLast) {
                       "FC:\\Games\\Test\\uinst.dat"},
                      true),
             m_->ReadFile("C:\\Games\\Test\\uinst.dat"));
+}
+
+// The game in the list of installed programs, named by the CRC-32 of its
+// mutex or of its title, recorded in the log; a reinstall's entry starts
+// afresh. Each value "name=data", '#' before a number.
+TEST_F(InstallJobTest, TheGameIsListedUnderItsOwnKey) {
+  const std::string list = std::string(kProgramsListKey) + "\\", old = "torvane_9F590ED3";
+  const std::string fixed = "|InstallLocation=C:\\Games\\Test|NoModify#1|NoRepair#1";
+  const std::string command = "|UninstallString=\"C:\\Games\\Test\\uinst.exe\"";
+  const struct {
+    std::vector<std::string> script;
+    std::string entry;
+  } cases[] = {
+      {{"EXENAME,A", "V,1.0", "UVERSION,<V>", "UPUBLISHER,社"},
+       old + ":DisplayIcon=C:\\Games\\Test\\a.exe|DisplayName=テスト|DisplayVersion=1.0|"
+       "EstimatedSize#1" + fixed + "|Publisher=社" + command},
+      {{"INST_MUTEX,GAME_SETUP", "EXENAME,other", "UENTRY,1"},
+       "torvane_878B6A4C:DisplayIcon=C:\\Games\\Test\\uinst.exe|DisplayName=テスト|"
+       "EstimatedSize#1" + fixed + command},
+      {{"UENTRY,0"}, ""},
+  };
+  for (const auto& c : cases) {
+    MachineScope m;
+    Prepare(m.machine());
+    if (c.entry.compare(0, old.size(), old) == 0) m->registry[list + old].values["A"] = "0.9";
+    Load({"a.bin:a.exe=1"}, c.script);
+    Run();
+    std::string entry;
+    for (const auto& [key, data] : m->registry) {
+      if (key.compare(0, list.size(), list) != 0) continue;
+      entry = key.substr(list.size()) + ":";
+      for (const auto& [name, value] : data.values) {
+        entry += (entry.back() == ':' ? "" : "|") + name + (data.numbers.count(name) ? "#" : "=") + value;
+      }
+      EXPECT_NE(std::string::npos, m->ReadFile("C:\\Games\\Test\\uinst.dat").find("R" + key));
+    }
+    EXPECT_EQ(c.entry, entry);
+  }
 }
 
 TEST_F(InstallJobTest, AnEarlierLogInTheTargetIsExtended) {

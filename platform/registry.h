@@ -31,6 +31,8 @@ int RegistryCreate(RegKey parent, const char* subkey, RegKey* key,
 // Sets a text value (REG_SZ, its length counted with the NUL); an empty name
 // is the key's default value. 0 on success, -1 on failure.
 int RegistrySetText(RegKey key, const char* name, const char* data);
+// Sets a number value (REG_DWORD). 0 on success, -1 on failure.
+int RegistrySetNumber(RegKey key, const char* name, unsigned long value);
 // Reads a value as text into `buffer` of `size` bytes. The value with its
 // NUL must fit `size` - 1 bytes (the last byte stays for the NUL of a value
 // stored without one); -1 when it is missing or does not fit. Its registry

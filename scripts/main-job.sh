@@ -8,10 +8,11 @@
 # game again, save data included. Prints the transcript of every window
 # seen, saves a screenshot of the options dialog as
 # build/win64/e2e/main-job.png and ends with a report: the installed tree,
-# the registry values and the shortcuts the install made, the install time,
-# the same install as setupdat's dry run, how the uninstaller went on from
-# its copy, the uninstall time, and what the prefix holds afterwards that it
-# did not hold before, with the reason.
+# the registry values, the entry in Windows' list of installed programs and
+# the shortcuts the install made, the install time, the same install as
+# setupdat's dry run, how the uninstaller went on from its copy, the
+# uninstall time, and what the prefix holds afterwards that it did not hold
+# before, with the reason.
 #
 # Usage: scripts/main-job.sh [--no-build]
 #   What the job needs is installed and built first (quick when nothing
@@ -76,6 +77,7 @@ echo "installed:    C:\\Program Files\\Torvane\\サンプルゲーム"
 grep '^  tree ' "$transcript" | sed 's/^  tree /  /'
 echo "registry:"
 grep '^  reg ' "$transcript" | sed 's/^  reg /  /'
+echo "programs list: $(sed -n 's/^  list \(.*|||サンプルゲーム\)$/\1/p' "$transcript") (Wine's uninstaller --list)"
 echo "shortcuts:"
 user=$(ls build/win64/e2e/prefix/drive_c/users 2>/dev/null | grep -vx Public | head -1)
 awk -v user="$user" '/^> link /{ sub(/^> link /, ""); gsub(/"/, ""); sub(/\\\\%USER%/, "\\" user); print "  " $0 }

@@ -171,6 +171,10 @@ TEST(SetupdatTest, SlipsAreWarnedWithTheirLineAndStrictRefusesThem) {
       {"", "STARTPRG,n,c\n", ":12:13: warning: STARTPRG without its command"},
       {"INSTTYPE1,A,m", "INSTTYPE1,A+A,m", ":7: warning: INSTTYPE1 names group \"A\" again: the "
                                            "installer copies its files twice"},
+      {"", "UENTRY,no\n", ":12: warning: UENTRY \"no\": only 0 leaves the game out of "
+                          "Windows' list of installed programs; this puts it in"},
+      {"", "UENTRY,0\nUPUBLISHER,p\n", ":13: warning: UPUBLISHER: shown only in Windows' "
+                                       "list of installed programs, which UENTRY,0 leaves"},
       {"UNINST,u\n", "", ": warning: no UNINST: the uninstaller asks its general question"},
       {"EXENAME,g\n", "", ": warning: no EXENAME: the uninstaller cannot tell that the game "
                           "runs"},

@@ -78,10 +78,12 @@ struct NoCaseLess {
 };
 
 // One registry key: its values by name ("" is the default value), and the
-// names of those stored as expandable strings (REG_EXPAND_SZ).
+// names of those stored as expandable strings (REG_EXPAND_SZ) and as
+// numbers (REG_DWORD, held in decimal).
 struct RegistryKeyData {
   std::map<std::string, std::string, NoCaseLess> values;
   std::set<std::string, NoCaseLess> expandable{};
+  std::set<std::string, NoCaseLess> numbers{};
 };
 
 // A shortcut as the simulated shell objects saved it: the properties a .lnk
@@ -262,6 +264,9 @@ class SimMachine {
   // ("HKEY_LOCAL_MACHINE\\Software\\Game"); the roots themselves exist
   // without an entry.
   std::map<std::string, RegistryKeyData, NoCaseLess> registry;
+  // The key `path` (with its root's name) and every key above it, as a
+  // Windows that has it holds them.
+  void AddRegistryKey(const std::string& path);
   // Registry keys opened and not yet closed; files and searches the same.
   int openKeys = 0;
   int openFiles = 0;

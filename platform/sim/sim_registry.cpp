@@ -15,6 +15,15 @@ bool NoCaseLess::operator()(const std::string& a, const std::string& b) const {
   return CompareNoCase(a.c_str(), b.c_str()) < 0;
 }
 
+void SimMachine::AddRegistryKey(const std::string& path) {
+  // Below the root's name, each level up to every backslash, then the key.
+  const char* start = path.c_str();
+  for (const char* p = start; *p; p = NextChar(p)) {
+    if (*p == '\\' && p != start + path.find('\\')) registry[std::string(start, p)];
+  }
+  registry[path];
+}
+
 }  // namespace sim
 
 namespace plat {
@@ -103,6 +112,14 @@ int RegistrySetText(RegKey key, const char* name, const char* data) {
   if (it == M().registry.end()) return -1;
   it->second.values[name ? name : ""] = data;
   it->second.expandable.erase(name ? name : "");
+  it->second.numbers.erase(name ? name : "");
+  return 0;
+}
+
+int RegistrySetNumber(RegKey key, const char* name, unsigned long value) {
+  const std::string decimal = std::to_string(value & 0xFFFFFFFFul);
+  if (RegistrySetText(key, name, decimal.c_str()) != 0) return -1;
+  M().registry[Key(key)->path].numbers.insert(name ? name : "");
   return 0;
 }
 

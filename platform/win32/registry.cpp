@@ -56,6 +56,15 @@ int RegistrySetText(RegKey key, const char* name, const char* data) {
              : -1;
 }
 
+int RegistrySetNumber(RegKey key, const char* name, unsigned long value) {
+  DWORD number = static_cast<DWORD>(value);
+  return RegSetValueExA(AsHkey(key), name, 0, REG_DWORD,
+                        reinterpret_cast<const BYTE*>(&number),
+                        sizeof number) == ERROR_SUCCESS
+             ? 0
+             : -1;
+}
+
 int RegistryQueryText(RegKey key, const char* name, char* buffer, size_t size) {
   if (size == 0) return -1;
   DWORD room = win32::AsDword(size - 1);

@@ -173,6 +173,13 @@ run_check() {  # BLOCK; the command's words are in `words`
       need_wine || return 1
       ! wine reg query "${words[1]}" >/dev/null 2>&1 ||
         { fail "the key ${words[1]} exists"; return 1; } ;;
+    expect-programs-list)
+      need_wine || return 1
+      local listed
+      listed=$(wine uninstaller --list 2>/dev/null | iconv -f CP932 -t UTF-8 | tr -d '\r')
+      sed 's/^/  list /' <<<"$listed"
+      grep -qxF -- "${words[1]}|||$(win_text "${words[2]}")" <<<"$listed" ||
+        { fail "the list lacks ${words[1]}|||${words[2]}"; return 1; } ;;
     reg-delete)
       need_wine || return 1
       wine reg delete "${words[1]}" /f >/dev/null 2>&1 || true ;;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "base/programs_list.h"
 #include "resources/resource_ids.h"
 
 using sim::Fault;
@@ -230,6 +231,10 @@ std::vector<Outcome> PossibleOutcomes(const Operation& op,
     case Fault::kRegistryCreate:
       return {Failed(kRegistryDetail, "")};
     case Fault::kRegistrySet: {
+      // The entry in the list of installed programs is whole or none.
+      if (subject.compare(0, strlen(kProgramsListKey), kProgramsListKey) == 0) {
+        return {Failed(kRegistryDetail, "")};
+      }
       // A value that cannot be set does not fail the install; an earlier
       // value stays.
       const std::string value = subject + " [" + op.detail + "]";

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "base/programs_list.h"
 #include "script/crc32.h"
 #include "tests/support/script_bytes.h"
 
@@ -138,6 +139,7 @@ void PrepareMachine(sim::SimMachine& m, Scenario scenario) {
   m.registry["HKEY_LOCAL_MACHINE\\Software\\Other"].values["x"] = "1";
   m.registry["HKEY_CURRENT_USER\\Software"];
   m.registry["HKEY_CURRENT_USER\\Software\\Other"].values["y"] = "2";
+  m.AddRegistryKey(kProgramsListKey);
   if (scenario == Scenario::kOverEarlierInstall) PutEarlierInstall(m);
 }
 

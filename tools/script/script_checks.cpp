@@ -27,7 +27,8 @@ constexpr size_t kMediaKeyLength = sizeof kMediaKey - 1;
 // keys stored unexpanded as a record of the uninstall log.
 const char* const kTextKeys[] = {"TITLE",   "SELECTDIR", "TARGETDIR",
                                  "MENUDIR", "MESSAGE",   "INSTFROM",
-                                 "EXEC!",   "EXEC",      "DOC"};
+                                 "EXEC!",   "EXEC",      "DOC",
+                                 "UVERSION", "UPUBLISHER"};
 const char* const kLogKeys[] = {"UNINST", "UTITLE", "EXENAME"};
 constexpr size_t kTextMax = kTextSize - 1;
 

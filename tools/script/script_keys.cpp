@@ -49,6 +49,7 @@ const std::vector<ScriptKey> kScriptKeys = {
     {"MEDIAn", false},    {"INSTTYPEn", false}, {"STARTPRG", true},
     {"STARTURL", true},   {"REG", true},       {"OPTFILE", false},
     {"EXENAME", false},   {"UNINST", false},   {"UTITLE", false},
+    {"UVERSION", false},  {"UPUBLISHER", false}, {"UENTRY", false},
     {"MESSAGE", false},   {"INST_MUTEX", false}, {"EXEC!", false},
     {"EXEC", false},      {"DOC", false},
 };

@@ -190,9 +190,27 @@ void WarnMissingKeys(const ScriptEntries& entries, Diagnostics* out) {
       {"EXENAME", "the uninstaller cannot tell that the game runs, and removes it "
                   "while it runs"},
   };
+  const ScriptEntry* listed = FindEntry(entries, "UENTRY");
+  const bool entry = !listed || ValueOf(*listed) != "0";
   for (const auto& need : kNeeded) {
     if (!FindEntry(entries, need.key)) {
-      AddWarning(out, 0, std::string("no ") + need.key + ": " + need.meaning);
+      std::string text = std::string("no ") + need.key + ": " + need.meaning;
+      if (entry && std::string(need.key) == "TITLE") {
+        text += ", and Windows' list of installed programs does not show the game";
+      }
+      AddWarning(out, 0, text);
+    }
+  }
+  // The entry in Windows' list of installed programs.
+  if (listed && entry && ValueOf(*listed) != "1") {
+    AddWarning(out, listed->where, "UENTRY " + Quoted(ValueOf(*listed)) + ": only 0 leaves "
+               "the game out of Windows' list of installed programs; this puts it in");
+  }
+  for (const char* key : {"UVERSION", "UPUBLISHER"}) {
+    const ScriptEntry* shown = FindEntry(entries, key);
+    if (shown && !entry) {
+      AddWarning(out, shown->where, std::string(key) + ": shown only in Windows' list of "
+                 "installed programs, which UENTRY,0 leaves the game out of");
     }
   }
   if (!FindEntry(entries, "UTITLE")) {

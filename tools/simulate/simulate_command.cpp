@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/bounds.h"
+#include "base/programs_list.h"
 #include "platform/platform.h"
 #include "script/install_types.h"
 #include "tools/command/command_line.h"
@@ -57,7 +58,7 @@ void PrintChanges(FILE* out, const std::string& what, const MachineState& from,
         if (old != was->second.values.end() && old->second == value) continue;
       }
       values.push_back("  " + (name.empty() ? std::string("(default)") : OneLine(name)) +
-                       " = " + OneLine(value));
+                       " = " + OneLine(value) + (data.numbers.count(name) ? " (DWORD)" : ""));
     }
     if (!newKey && values.empty()) continue;
     registry.push_back(OneLine(key));
@@ -80,6 +81,20 @@ void PrintShortcuts(FILE* out, const MachineState& from, const MachineState& to)
     lines.push_back("  working directory: " + OneLine(shortcut.workingDirectory));
   }
   PrintLines(out, "shortcuts", lines);
+}
+
+// The programs the install put into Windows' list of installed programs:
+// each by its name, with its key.
+void PrintProgramsList(FILE* out, const MachineState& from, const MachineState& to) {
+  const std::string list = std::string(kProgramsListKey) + "\\";
+  std::vector<std::string> lines;
+  for (const auto& [key, data] : to.registry) {
+    if (key.compare(0, list.size(), list) != 0 || from.registry.count(key)) continue;
+    auto name = data.values.find("DisplayName");
+    lines.push_back((name == data.values.end() ? std::string("(no name)") : OneLine(name->second)) +
+                    "  (" + OneLine(key.substr(list.size())) + ")");
+  }
+  PrintLines(out, "in Windows' list of installed programs", lines);
 }
 
 std::string ResultLine(const SimulationResult& r) {
@@ -142,6 +157,7 @@ void PrintReport(FILE* out, const SimulationResult& r, bool uninstall) {
                                                             : "created before the failure",
                r.before, r.installed, atStart);
   PrintShortcuts(out, r.before, r.installed);
+  PrintProgramsList(out, r.before, r.installed);
   if (r.hasUninstallLog) {
     fprintf(out, "uinst.dat, %s bytes:\n", std::to_string(r.uninstallLog.size()).c_str());
     PrintLogRecords(r.uninstallLog, "  ", out);

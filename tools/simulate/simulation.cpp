@@ -10,6 +10,7 @@
 
 #include "base/cp932.h"
 #include "base/install_state.h"
+#include "base/programs_list.h"
 #include "driver/setup_main.h"
 #include "driver/temp_copy.h"
 #include "platform/platform.h"
@@ -38,7 +39,7 @@ const char kProgramName[] = "setup.exe";
 constexpr int kMaxRuns = 3;
 // Keys every Windows has; the install's own keys go below them.
 const char* const kExistingKeys[] = {"HKEY_LOCAL_MACHINE\\Software",
-                                     "HKEY_CURRENT_USER\\Software"};
+                                     "HKEY_CURRENT_USER\\Software", kProgramsListKey};
 // What every Windows opens .txt and .html files and web addresses with,
 // so that a DOC opens something.
 const char kEditor[] = "C:\\WINDOWS\\notepad.exe";
@@ -156,7 +157,7 @@ void Furnish(sim::SimMachine& machine) {
     for (const auto& folder : account.folders) folders.push_back(folder.second);
   }
   for (const std::string& folder : folders) fs::create_directories(machine.HostPath(folder));
-  for (const char* key : kExistingKeys) machine.registry[key];
+  for (const char* key : kExistingKeys) machine.AddRegistryKey(key);
   machine.registry["HKEY_USERS\\" + std::string(kTypicalPlayerSid) + "\\Software"];
   for (const auto& fileClass : kFileClasses) {
     machine.registry[fileClass.key].values[""] = fileClass.value;
