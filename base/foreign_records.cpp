@@ -40,6 +40,27 @@ const char* const kSystemKeys[] = {
     "Software\\Classes\\cmdfile\\shell\\open\\command",
 };
 
+// Keys below which every program registers: a log that no seal vouches
+// for may not name them. Services lie below SYSTEM, which no log may name.
+const char* const kSharedPlaces[] = {
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
+    "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths",
+    "Software\\Classes\\CLSID",
+    "Software\\Microsoft\\Windows NT\\CurrentVersion\\Image File Execution "
+    "Options",
+};
+// A file type's verbs: Software\Classes\<type>\shell.
+const char kShellVerbs[] = "shell";
+
+const char kChangedOutside[] =
+    "outside the log's folder, and the log changed after its install";
+const char kChangedKey[] = "a key, and the log changed after its install";
+const char kUnsealedPlace[] =
+    "a place every program registers in, and the log has no seal";
+const char kUnsealedDesktop[] =
+    "in a folder on the desktop, and the log has no seal";
+const char kUnsealedSaveData[] =
+    "right in a save-data folder, and the log has no seal";
 const char kOutsideFile[] =
     "outside the log's folder, the start menu and the desktop";
 const char kOutsideFolder[] =
@@ -76,9 +97,23 @@ bool InWindows(const char* path, const LogRoots& r) {
   return IsPathWithin(path, r.windows) || IsPathWithin(path, r.system);
 }
 
+// The folder `path` lies in (its text up to the last backslash).
+void ParentOf(const char* path, char* parent, size_t size) {
+  const char* cut = FindLastBackslash(path);
+  CopyTextPart(parent, size, path, cut ? static_cast<size_t>(cut - path) : 0);
+}
+
 const char* FileReason(const char* path, const LogRoots& r) {
   if (strpbrk(path, "*?")) return kWildcards;
   if (const char* why = PathProblem(path, kPlainPath)) return why;
+  const bool inLog = IsPathWithin(path, r.logFolder);
+  if (r.seal == LogSeal::kChanged && !inLog) return kChangedOutside;
+  if (r.seal == LogSeal::kNone && !inLog && !IsPathWithin(path, r.startMenu) &&
+      IsPathWithin(path, r.desktop)) {
+    char parent[kLogRecordSize];
+    ParentOf(path, parent, sizeof parent);
+    if (!SamePathText(parent, r.desktop)) return kUnsealedDesktop;
+  }
   // The start menu and the desktop of the Windows 95 family lie inside
   // the Windows folder.
   if (IsPathWithin(path, r.startMenu) || IsPathWithin(path, r.desktop)) {
@@ -98,6 +133,9 @@ bool OnTheWay(const char* path, const char* root) {
 const char* FolderReason(const char* path, const LogRoots& r) {
   if (strpbrk(path, "*?")) return kWildcards;
   if (const char* why = PathProblem(path, kPlainPath)) return why;
+  if (r.seal == LogSeal::kChanged && !IsPathWithin(path, r.logFolder)) {
+    return kChangedOutside;
+  }
   if (IsPathWithin(path, r.startMenu)) return nullptr;
   if (InWindows(path, r)) return kInWindows;
   return OnTheWay(path, r.startMenu) || OnTheWay(path, r.logFolder) ||
@@ -108,26 +146,52 @@ const char* FolderReason(const char* path, const LogRoots& r) {
 
 const char* SaveDataReason(const char* path, const LogRoots& r) {
   if (const char* why = PathProblem(path, kPatternPath)) return why;
+  // What is deleted lies in `subject`: a pattern's folder, or the path.
+  char subject[kLogRecordSize];
+  CopyText(subject, sizeof subject, path);
   if (strpbrk(path, "*?")) {
-    // The folder a pattern's matches are deleted from.
-    char folder[kLogRecordSize];
-    CopyTextPart(folder, sizeof folder, path,
-                 static_cast<size_t>(FindLastBackslash(path) - path));
-    if (PathProblem(folder, kPlainPath)) return "a pattern in a drive root";
-    if (strlen(folder) + 1 < kMinPatternFolder) {
+    ParentOf(path, subject, sizeof subject);
+    if (PathProblem(subject, kPlainPath)) return "a pattern in a drive root";
+    if (strlen(subject) + 1 < kMinPatternFolder) {
       return "a pattern whose folder is shorter than the guard";
     }
   }
   if (InWindows(path, r)) return kInWindows;
-  return IsPathWithin(path, r.logFolder) || IsPathWithin(path, r.savedGames) ||
-                 IsPathWithin(path, r.appData)
-             ? nullptr
-             : kOutsideSaveData;
+  if (IsPathWithin(path, r.logFolder)) return nullptr;
+  if (r.seal == LogSeal::kChanged) return kChangedOutside;
+  if (!IsPathWithin(path, r.savedGames) && !IsPathWithin(path, r.appData)) {
+    return kOutsideSaveData;
+  }
+  // Other programs keep their data in the save-data folders too: without a
+  // seal only a folder of the game's own below them is the game's.
+  if (r.seal == LogSeal::kNone && (SamePathText(subject, r.savedGames) ||
+                                   SamePathText(subject, r.appData))) {
+    return kUnsealedSaveData;
+  }
+  return nullptr;
+}
+
+// Whether the logical key (below its hive, as Software of the native view
+// names it) is or lies below a place every program registers in.
+bool InSharedPlace(const char* logical) {
+  for (const char* place : kSharedPlaces) {
+    if (NamesWithin(logical, place)) return true;
+  }
+  if (!StartsWithNoCase(logical, kClasses)) return false;
+  const char* type = logical + strlen(kClasses);
+  const char* verbs = FindBackslash(type);
+  if (!verbs) return false;
+  const char* end = FindBackslash(verbs + 1);
+  char name[sizeof kShellVerbs];
+  size_t length = end ? static_cast<size_t>(end - verbs - 1) : strlen(verbs + 1);
+  return length == strlen(kShellVerbs) &&
+         CopyTextPart(name, sizeof name, verbs + 1, length) == length &&
+         EqualsNoCase(name, kShellVerbs);
 }
 
 }  // namespace
 
-const char* ForeignKeyReason(const char* key) {
+const char* ForeignKeyReason(const char* key, LogSeal seal) {
   const char* rest;
   bool classesHive = false;
   if (StartsWith(key, kCurrentUser)) {
@@ -165,7 +229,9 @@ const char* ForeignKeyReason(const char* key) {
       return "a key every Windows has";
     }
   }
-  return nullptr;
+  if (seal == LogSeal::kChanged) return kChangedKey;
+  return seal == LogSeal::kNone && InSharedPlace(logical) ? kUnsealedPlace
+                                                          : nullptr;
 }
 
 const char* ForeignRecordReason(const char* record, const LogRoots& roots) {
@@ -174,7 +240,7 @@ const char* ForeignRecordReason(const char* record, const LogRoots& roots) {
     case RecordKind::kFile: return FileReason(text, roots);
     case RecordKind::kFolder: return FolderReason(text, roots);
     case RecordKind::kSaveData: return SaveDataReason(text, roots);
-    case RecordKind::kKey: return ForeignKeyReason(text);
+    case RecordKind::kKey: return ForeignKeyReason(text, roots.seal);
     default: return nullptr;
   }
 }

@@ -57,6 +57,7 @@ enum class Fault {
   // A modal dialog that cannot be made (DialogBoxParam's -1).
   kDialogCreate,
   kRenameFile,
+  kDigest,
   kCount
 };
 

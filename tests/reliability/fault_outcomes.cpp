@@ -275,7 +275,8 @@ std::string DescribeOperation(const Operation& op) {
       "remove file",   "volume label",  "registry open",   "registry create",
       "registry set",  "COM init",      "shortcut save",   "process snapshot",
       "shell process", "process token", "token duplicate", "known folder",
-      "process start", "token start",   "dialog create",   "rename file"};
+      "process start", "token start",   "dialog create",   "rename file",
+      "digest"};
   static_assert(
       sizeof kNames / sizeof kNames[0] == static_cast<size_t>(Fault::kCount),
       "a name for every fault");
