@@ -231,9 +231,22 @@ std::vector<Outcome> PossibleOutcomes(const Operation& op,
     case Fault::kVolumeLabel:
       return {Ends(Ending::kCancelled, DiscPrompt("F:\\"))};
     case Fault::kRegistryOpen:
+      // Not looked into, the earlier log counts as unsealed, which it is.
+      if (subject.rfind(kSealKeys, 0) == 0) return {Installed()};
+      return {Failed(kRegistryDetail, "")};
     case Fault::kRegistryCreate:
       return {Failed(kRegistryDetail, "")};
+    case Fault::kDigest: {
+      // No digest, no seal: the install is as on a system without one.
+      std::vector<std::string> unsealed;
+      for (const auto& item : clean) {
+        if (item.first.rfind(kSealKeys, 0) == 0) unsealed.push_back("- " + item.first);
+      }
+      return {Installed(unsealed)};
+    }
     case Fault::kRegistrySet: {
+      // A log without its seal would lose the game's own records.
+      if (subject.rfind(kSealKeys, 0) == 0) return {Failed(kRegistryDetail, "")};
       // A value that cannot be set does not fail the install; an earlier
       // value stays.
       const std::string value = subject + " [" + op.detail + "]";
