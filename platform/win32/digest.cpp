@@ -5,7 +5,7 @@
 #include <windows.h>
 #include <wincrypt.h>
 
-#include "platform/digest.h"
+#include "platform/platform.h"
 
 namespace plat {
 
