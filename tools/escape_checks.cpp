@@ -42,7 +42,8 @@ DumpRoots RootsOfLog(const std::vector<std::string>& records,
   return roots;
 }
 
-std::string ForeignReason(const std::string& record, const DumpRoots& roots) {
+std::string ForeignReason(const std::string& record, const DumpRoots& roots,
+                          LogSeal seal) {
   // Each player's folder may be any of his folders: foreign only when it
   // is so whichever it is.
   std::vector<std::string> folders = roots.playerFolders;
@@ -59,7 +60,7 @@ std::string ForeignReason(const std::string& record, const DumpRoots& roots) {
   for (const std::string& f : folders) {
     const char* folder = f.c_str();
     const LogRoots log{logFolder.c_str(), folder, folder, folder,
-                       folder, "", ""};
+                       folder, "", "", seal};
     why = ForeignRecordReason(record.c_str(), log);
     if (!why) break;
   }

@@ -8,7 +8,11 @@
 namespace plat {
 
 int Sha256(const void* data, size_t size, unsigned char digest[kSha256Size]) {
-  if (sim::SimMachine::Current()->ShouldFail(sim::Fault::kDigest)) return -1;
+  // Only a simulated machine's digest can be made to fail.
+  if (sim::SimMachine::AnyCurrent() &&
+      sim::SimMachine::Current()->ShouldFail(sim::Fault::kDigest)) {
+    return -1;
+  }
   unsigned length = 0;
   if (EVP_Digest(data, size, digest, &length, EVP_sha256(), nullptr) != 1 ||
       length != kSha256Size) {
