@@ -52,8 +52,9 @@ LogSeal LoadedLogSeal();
 // "F" record names `path` (its T and U texts may differ: a newer version
 // of the game has other ones). A foreign log is left out, and a finished
 // install replaces it. Of a log changed since its install or without its
-// seal, only what the uninstaller would act on joins. 0 when merged, left out or missing; -1 when it is
-// there but cannot be read whole (the list is then as it was).
+// seal, only what the uninstaller would act on joins. 0 when merged, left
+// out or missing; -1 when it is there but cannot be read whole (the list
+// is then as it was).
 int MergeEarlierLog(const char* path);
 
 // The folders a record of this machine's log may name. The log's own
@@ -67,8 +68,10 @@ struct MachineLogRoots {
 void FindLogRoots(MachineLogRoots* out);
 
 // The last install stage: adds the O, E and F records of this install,
-// writes TargetDir\uinst.dat and seals it (install/log_seal.h). A save-data path outside the target and the
-// save-data folders is not recorded. A log that would hold more records,
+// writes TargetDir\uinst.dat and seals it (install/log_seal.h); a seal
+// the registry refuses fails the stage as a registry entry does. A
+// save-data path outside the target and the save-data folders is not
+// recorded. A log that would hold more records,
 // its T and U among them, than the list can read back is not written.
 // Reports through InstallStatus, ErrorClass and ErrorText.
 void SaveUninstallLog(plat::Window window);
