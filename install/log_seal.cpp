@@ -30,9 +30,10 @@ bool RegistryProtected() {
 bool SealName(const char* path, char* name) {
   size_t n = 0;
   for (const char* p = path; *p; p = NextChar(p)) {
-    size_t length = CharLength(p);
+    const size_t length = CharLength(p);
     if (n + length > kSealNameMax) return false;
-    for (size_t i = 0; i < length; ++i) name[n + i] = p[i];
+    memcpy(name + n, p, length);
+    // A double-byte character stays as it is: its second byte may be 0x5C.
     if (length == 1 && *p == '\\') name[n] = '/';
     if (length == 1 && *p >= 'a' && *p <= 'z') name[n] = static_cast<char>(*p - 'a' + 'A');
     n += length;
