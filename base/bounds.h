@@ -113,6 +113,9 @@ constexpr size_t kRegistryNameMax = 259;
 // command line opening it: what does not fit is refused, never run cut
 // (post_install_launch_unittest).
 constexpr size_t kCommandFieldSize = 256;
+// The name of a key: the seal of a log whose path is longer is neither
+// written nor looked for (docs/safety.md, "The seal").
+constexpr size_t kSealNameMax = 255;
 
 // --- Dialogs and removal ---
 

@@ -1,10 +1,12 @@
 #include "base/foreign_records.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "base/bounds.h"
 #include "base/cp932.h"
 #include "base/log_record_kinds.h"
+#include "base/programs_list.h"
 #include "base/safe_paths.h"
 
 namespace {
@@ -40,6 +42,28 @@ const char* const kSystemKeys[] = {
     "Software\\Classes\\cmdfile\\shell\\open\\command",
 };
 
+// Keys below which every program registers: a log that no seal vouches
+// for may not name them. Services lie below SYSTEM, which no log may name.
+const char kProgramsList[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+const char* const kSharedPlaces[] = {
+    kProgramsList,
+    "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths",
+    "Software\\Classes\\CLSID",
+    "Software\\Microsoft\\Windows NT\\CurrentVersion\\Image File Execution "
+    "Options",
+};
+// A file type's verbs: Software\Classes\<type>\shell.
+const char kShellVerbs[] = "shell";
+
+const char kChangedOutside[] =
+    "outside the log's folder, and the log changed after its install";
+const char kChangedKey[] = "a key, and the log changed after its install";
+const char kUnsealedPlace[] =
+    "a place every program registers in, and the log has no seal";
+const char kUnsealedDesktop[] =
+    "in a folder on the desktop, and the log has no seal";
+const char kUnsealedSaveData[] =
+    "right in a save-data folder, and the log has no seal";
 const char kOutsideFile[] =
     "outside the log's folder, the start menu and the desktop";
 const char kOutsideFolder[] =
@@ -78,10 +102,26 @@ bool InWindows(const char* path, const LogRoots& r) {
   return IsPathWithin(path, r.windows) || IsPathWithin(path, r.system);
 }
 
+// The folder `path` lies in (its text up to the last backslash).
+void ParentOf(const char* path, char* parent, size_t size) {
+  const char* cut = FindLastBackslash(path);
+  CopyTextPart(parent, size, path, cut ? static_cast<size_t>(cut - path) : 0);
+}
+
 const char* FileReason(const char* path, const LogRoots& r) {
   if (strpbrk(path, "*?")) return kWildcards;
   if (const char* why = PathProblem(path, kPlainPath)) return why;
   if (!r.userFoldersInWindows && InWindows(path, r)) return kInWindows;
+  const bool inLog = IsPathWithin(path, r.logFolder);
+  if (r.seal == LogSeal::kChanged && !inLog) return kChangedOutside;
+  if (r.seal == LogSeal::kNone && !inLog && !IsPathWithin(path, r.startMenu) &&
+      IsPathWithin(path, r.desktop)) {
+    char parent[kLogRecordSize];
+    ParentOf(path, parent, sizeof parent);
+    if (!SamePathText(parent, r.desktop)) return kUnsealedDesktop;
+  }
+  // The start menu and the desktop of the Windows 95 family lie inside
+  // the Windows folder.
   if (IsPathWithin(path, r.startMenu) || IsPathWithin(path, r.desktop)) {
     return nullptr;
   }
@@ -100,6 +140,9 @@ const char* FolderReason(const char* path, const LogRoots& r) {
   if (strpbrk(path, "*?")) return kWildcards;
   if (const char* why = PathProblem(path, kPlainPath)) return why;
   if (!r.userFoldersInWindows && InWindows(path, r)) return kInWindows;
+  if (r.seal == LogSeal::kChanged && !IsPathWithin(path, r.logFolder)) {
+    return kChangedOutside;
+  }
   if (IsPathWithin(path, r.startMenu)) return nullptr;
   if (InWindows(path, r)) return kInWindows;
   return OnTheWay(path, r.startMenu) || OnTheWay(path, r.logFolder) ||
@@ -110,26 +153,66 @@ const char* FolderReason(const char* path, const LogRoots& r) {
 
 const char* SaveDataReason(const char* path, const LogRoots& r) {
   if (const char* why = PathProblem(path, kPatternPath)) return why;
+  // What is deleted lies in `subject`: a pattern's folder, or the path.
+  char subject[kLogRecordSize];
+  CopyText(subject, sizeof subject, path);
   if (strpbrk(path, "*?")) {
-    // The folder a pattern's matches are deleted from.
-    char folder[kLogRecordSize];
-    CopyTextPart(folder, sizeof folder, path,
-                 static_cast<size_t>(FindLastBackslash(path) - path));
-    if (PathProblem(folder, kPlainPath)) return "a pattern in a drive root";
-    if (strlen(folder) + 1 < kMinPatternFolder) {
+    ParentOf(path, subject, sizeof subject);
+    if (PathProblem(subject, kPlainPath)) return "a pattern in a drive root";
+    if (strlen(subject) + 1 < kMinPatternFolder) {
       return "a pattern whose folder is shorter than the guard";
     }
   }
   if (InWindows(path, r)) return kInWindows;
-  return IsPathWithin(path, r.logFolder) || IsPathWithin(path, r.savedGames) ||
-                 IsPathWithin(path, r.appData)
-             ? nullptr
-             : kOutsideSaveData;
+  if (IsPathWithin(path, r.logFolder)) return nullptr;
+  if (r.seal == LogSeal::kChanged) return kChangedOutside;
+  if (!IsPathWithin(path, r.savedGames) && !IsPathWithin(path, r.appData)) {
+    return kOutsideSaveData;
+  }
+  // Other programs keep their data in the save-data folders too: without a
+  // seal only a folder of the game's own below them is the game's.
+  if (r.seal == LogSeal::kNone && (SamePathText(subject, r.savedGames) ||
+                                   SamePathText(subject, r.appData))) {
+    return kUnsealedSaveData;
+  }
+  return nullptr;
+}
+
+// Whether `logical` is an entry of the list of installed programs in the
+// form this installer names its own (base/programs_list.h).
+bool IsOwnProgramsEntry(const char* logical) {
+  if (!StartsWithNoCase(logical, kProgramsList)) return false;
+  const char* name = logical + strlen(kProgramsList);
+  if (*name++ != '\\' || !StartsWithNoCase(name, kProgramsEntryPrefix)) return false;
+  const char* digits = name + strlen(kProgramsEntryPrefix);
+  for (int i = 0; i < kProgramsEntryDigits; ++i) {
+    if (!isxdigit(static_cast<unsigned char>(digits[i]))) return false;
+  }
+  return digits[kProgramsEntryDigits] == '\0';
+}
+
+// Whether the logical key (below its hive, as Software of the native view
+// names it) is or lies below a place every program registers in.
+bool InSharedPlace(const char* logical) {
+  if (IsOwnProgramsEntry(logical)) return false;
+  for (const char* place : kSharedPlaces) {
+    if (NamesWithin(logical, place)) return true;
+  }
+  if (!StartsWithNoCase(logical, kClasses)) return false;
+  const char* type = logical + strlen(kClasses);
+  const char* verbs = FindBackslash(type);
+  if (!verbs) return false;
+  const char* end = FindBackslash(verbs + 1);
+  char name[sizeof kShellVerbs];
+  size_t length = end ? static_cast<size_t>(end - verbs - 1) : strlen(verbs + 1);
+  return length == strlen(kShellVerbs) &&
+         CopyTextPart(name, sizeof name, verbs + 1, length) == length &&
+         EqualsNoCase(name, kShellVerbs);
 }
 
 }  // namespace
 
-const char* ForeignKeyReason(const char* key) {
+const char* ForeignKeyReason(const char* key, LogSeal seal) {
   const char* rest;
   bool classesHive = false;
   if (StartsWith(key, kCurrentUser)) {
@@ -167,7 +250,9 @@ const char* ForeignKeyReason(const char* key) {
       return kSystemKey;
     }
   }
-  return nullptr;
+  if (seal == LogSeal::kChanged) return kChangedKey;
+  return seal == LogSeal::kNone && InSharedPlace(logical) ? kUnsealedPlace
+                                                          : nullptr;
 }
 
 const char* RegistryEntryReason(const char* key) {
@@ -185,7 +270,7 @@ const char* ForeignRecordReason(const char* record, const LogRoots& roots) {
     case RecordKind::kFile: return FileReason(text, roots);
     case RecordKind::kFolder: return FolderReason(text, roots);
     case RecordKind::kSaveData: return SaveDataReason(text, roots);
-    case RecordKind::kKey: return ForeignKeyReason(text);
+    case RecordKind::kKey: return ForeignKeyReason(text, roots.seal);
     default: return nullptr;
   }
 }

@@ -5,8 +5,16 @@
 #ifndef BASE_FOREIGN_RECORDS_H_
 #define BASE_FOREIGN_RECORDS_H_
 
+// What the uninstaller knows of a log by its seal, the digest the install
+// recorded where only administrators can write (install/log_seal.h).
+enum class LogSeal : char {
+  kMatches,  // the log is as its install wrote it
+  kNone,     // no seal: an older log, another installer's, the 95 family
+  kChanged,  // the log was changed after its install
+};
+
 // The folders a record may name, each a path of base/safe_paths.h or
-// empty (then nothing lies in it).
+// empty (then nothing lies in it), and the log's seal.
 struct LogRoots {
   const char* logFolder;   // the folder the uinst.dat lies in
   const char* startMenu;   // the start menu's programs folder
@@ -19,6 +27,9 @@ struct LogRoots {
   // Windows folder; elsewhere a record there is foreign whatever the
   // player's folders say.
   bool userFoldersInWindows = false;
+  // Without its seal a log is judged more narrowly; a changed one may
+  // name files and folders in the log's folder only.
+  LogSeal seal = LogSeal::kMatches;
 };
 
 // Why `record` (its type letter, then its text) is foreign; nullptr when
@@ -29,8 +40,10 @@ const char* ForeignRecordReason(const char* record, const LogRoots& roots);
 
 // Why the registry key (with its root, as an R record holds it) is one no
 // install of a game makes: a hive, a key right below one, or a key every
-// Windows has (or one above or below such a key). nullptr otherwise.
-const char* ForeignKeyReason(const char* key);
+// Windows has (or one above or below such a key); in a log without its
+// seal also a key of the places every program registers in; in a changed
+// log any key. nullptr otherwise.
+const char* ForeignKeyReason(const char* key, LogSeal seal = LogSeal::kMatches);
 
 // Why a REG entry may not write `key` (with its root, as the entry names
 // it): under a root the install writes, a key every Windows has (a Run

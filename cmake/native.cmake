@@ -3,6 +3,8 @@
 # publisher's tools. The fuzz targets have a preset of their own.
 enable_testing()
 find_package(GTest REQUIRED)
+# The simulated machine's SHA-256 (the system's CryptoAPI in setup.exe).
+find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 include(GoogleTest)
 
 collect_sources(SIM_SOURCES SIM_TESTS platform/sim)
@@ -36,7 +38,8 @@ foreach(flavour plain asan)
 
   # The simulated Windows: the platform's functions and nothing of the core.
   add_library(setup_sim_${flavour} STATIC ${SIM_SOURCES})
-  target_link_libraries(setup_sim_${flavour} PUBLIC setup_base_${flavour})
+  target_link_libraries(setup_sim_${flavour} PUBLIC setup_base_${flavour}
+                        OpenSSL::Crypto)
 
   # What only tests need: the machine scope, script-byte builders, the
   # program's dialogs for the simulation.

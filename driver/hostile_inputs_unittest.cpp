@@ -91,8 +91,8 @@ TEST(HostileInputsTest, ALogNamingWhatTheInstallNeverMadeLeavesIt) {
       lm + "Maker\\Game", "RHKEY_CURRENT_USER\\Software\\Maker\\Game",
       lm + "Maker\\ゲーム表", "RHKEY_CURRENT_USER\\Software\\ソフト",  // 0x5C second bytes
       "RHKEY_USERS\\S-1-5-21-1\\Software\\Maker\\Game",
-      lm + cv + "\\Uninstall\\Game",
       lm + "Maker",  // it has subkeys: it stays
+      lm + cv + "\\Uninstall\\torvane_0123ABCD",  // this installer's entry, even unsealed
       "RHKEY_CLASSES_ROOT\\exefile\\shell\\open\\command", "xC:\\WINDOWS\\system32\\kernel32.dll"};
   const std::string foreign[] = {
       // Outside every root, or inside the Windows folder.
@@ -114,7 +114,9 @@ TEST(HostileInputsTest, ALogNamingWhatTheInstallNeverMadeLeavesIt) {
       "RHKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Session Manager",
       lm + "Microsoft\\Windows NT\\CurrentVersion\\Winlogon", "R" + kOpen, lm + "Classes\\batfile",
       "RHKEY_USERS\\S-1-5-21-1_Classes\\cmdfile\\shell\\open\\command",
-      lm + "Wow6432Node\\" + cv + "\\Run"};
+      lm + "Wow6432Node\\" + cv + "\\Run",
+      // Places every program registers in: a log without its seal.
+      lm + cv + "\\Uninstall\\Game", lm + cv + "\\Uninstall\\torvane_0123ABCD\\x"};
   std::vector<std::pair<std::string, bool>> rows;
   for (const std::string& r : mayName) rows.push_back({r, false});
   for (const std::string& r : foreign) rows.push_back({r, true});

@@ -88,6 +88,7 @@ SetupExit RunUninstallMode() {
   plat::SetCaption(progress, UninstallCaption);
   plat::ShowDialog(progress);
   FilesLeft = 0;
+  const bool changed = LoadedLogSeal() == LogSeal::kChanged;
   RemoveLoggedItems(progress, 1);
 
   // The running file cannot delete itself: the next start does. For the
@@ -95,9 +96,15 @@ SetupExit RunUninstallMode() {
   ScheduleOwnDeletion();
   plat::DestroyDialog(progress);
 
-  UninstallMessage(FilesLeft ? "アンインストールが終了しました。\n"
-                               "削除できなかったファイルがあります。"
-                             : "アンインストールが終了しました。",
-                   plat::kMbIconInformation);
+  // A log changed after its install named what it may not be trusted
+  // with: the player learns that only the game's folder was emptied.
+  const char* closing =
+      changed ? "アンインストールが終了しました。\n"
+                "アンインストール情報がインストール後に変更されていたため、\n"
+                "ゲームのフォルダの外にあるものは削除していません。"
+      : FilesLeft ? "アンインストールが終了しました。\n"
+                    "削除できなかったファイルがあります。"
+                  : "アンインストールが終了しました。";
+  UninstallMessage(closing, plat::kMbIconInformation);
   return SetupExit::kNormal;
 }

@@ -19,7 +19,6 @@
 namespace {
 
 constexpr char kLocalMachine[] = "HKEY_LOCAL_MACHINE\\";
-constexpr char kNamePrefix[] = "torvane_";
 
 uint32_t TextCrc(uint32_t running, const char* text) {
   return Crc32(running, text, strlen(text));
@@ -70,8 +69,9 @@ bool UninstallEntryKey(char* out, size_t size) {
   const char* mutex = LookupKey("INST_MUTEX,");
   uint32_t crc = mutex && *mutex ? TextCrc(TextCrc(0, "INST_MUTEX,"), mutex)
                                  : TextCrc(TextCrc(0, "TITLE,"), title);
-  char name[sizeof kNamePrefix + 8];
-  snprintf(name, sizeof name, "%s%08X", kNamePrefix, static_cast<unsigned>(crc));
+  char name[sizeof kProgramsEntryPrefix + kProgramsEntryDigits];
+  snprintf(name, sizeof name, "%s%0*X", kProgramsEntryPrefix, kProgramsEntryDigits,
+           static_cast<unsigned>(crc));
   CopyText(out, size, kProgramsListKey);
   AppendText(out, size, "\\");
   AppendText(out, size, name);

@@ -7,6 +7,7 @@
 #include "base/install_state.h"
 #include "base/safe_paths.h"
 #include "install/install_errors.h"
+#include "install/log_seal.h"
 #include "install/paths.h"
 #include "script/expand.h"
 #include "script/setup_script.h"
@@ -20,6 +21,8 @@ int g_count = 0;
 int g_passedOver = 0;
 // Which records came from a file rather than from this run's own making.
 bool g_fromFile[kMaxLogRecords];
+// What the seal says of the file they came from.
+LogSeal g_seal = LogSeal::kMatches;
 
 // Beside the list, an index of the records by a hash of their bytes, so
 // that the duplicate test of each addition costs one probe rather than a
@@ -61,20 +64,45 @@ constexpr size_t kEntrySize = kPathSize;
 
 const char kLogName[] = "\\uinst.dat";
 
-bool WriteRecord(plat::File file, char type, const char* text) {
+// Appends a record to `out` (nullptr: only counts) at `*at`.
+void PutRecord(char* out, size_t* at, char type, const char* text) {
   size_t length = strnlen(text, kLogTextMax);
-  return plat::FileWrite(file, &type, 1) == 1 &&
-         plat::FileWrite(file, text, length) == length &&
-         plat::FileWrite(file, "", 1) == 1;
+  if (out) {
+    out[*at] = type;
+    memcpy(out + *at + 1, text, length);
+    out[*at + 1 + length] = '\0';
+  }
+  *at += length + 2;
 }
 
 // A T or U record straight from the setup script, cut like any record.
-bool WriteScriptRecord(plat::File file, RecordKind kind, const char* key) {
+void PutScriptRecord(char* out, size_t* at, RecordKind kind, const char* key) {
   const char* value = LookupKey(key);
-  if (!value) return true;
+  if (!value) return;
   char text[kLogRecordSize];
   CopyText(text, kLogTextMax + 1, value);
-  return WriteRecord(file, static_cast<char>(kind), text);
+  PutRecord(out, at, static_cast<char>(kind), text);
+}
+
+// The file's bytes into `out`, or with nullptr only their number.
+size_t PutLogBytes(char* out) {
+  size_t at = 0;
+  PutScriptRecord(out, &at, RecordKind::kQuestion, "UNINST,");
+  PutScriptRecord(out, &at, RecordKind::kCaption, "UTITLE,");
+  for (int i = 0; i < g_count; ++i) {
+    PutRecord(out, &at, g_records[i][0], g_records[i] + 1);
+  }
+  if (out) out[at] = '\0';
+  return at + 1;
+}
+
+// The bytes of uinst.dat for the list, in a block the caller frees;
+// nullptr without memory.
+char* FormLogBytes(size_t* size) {
+  *size = PutLogBytes(nullptr);
+  char* bytes = static_cast<char*>(plat::AllocateBlock(*size));
+  if (bytes) PutLogBytes(bytes);
+  return bytes;
 }
 
 int LoadLogFile(const char* path, const plat::FileStatus& status);
@@ -211,9 +239,30 @@ int LoadLogFile(const char* path, const plat::FileStatus& status) {
     }
     p = text + length + 1;
   }
+  if (result == 0) g_seal = CheckLogSeal(path, buffer, static_cast<size_t>(size));
   plat::FreeBlock(buffer);
   if (result != 0) TruncateLog(before);
   return result;
+}
+
+// Leaves out of the records from `first` on those that the uninstaller
+// would pass over under `seal`: a reinstall seals what it keeps.
+void DropForeign(int first, LogSeal seal) {
+  MachineLogRoots roots;
+  FindLogRoots(&roots);
+  roots.roots.seal = seal;
+  int kept = first;
+  for (int i = first; i < g_count; ++i) {
+    if (ForeignRecordReason(g_records[i], roots.roots)) {
+      plat::FreeBlock(g_records[i]);
+      continue;
+    }
+    g_records[kept] = g_records[i];
+    g_hashes[kept] = g_hashes[i];
+    g_fromFile[kept++] = g_fromFile[i];
+  }
+  g_count = kept;  // each record freed or moved: the index alone is rebuilt
+  TruncateLog(kept);
 }
 
 }  // namespace
@@ -237,9 +286,15 @@ int MergeEarlierLog(const char* path) {
   for (int i = before; i < g_count && !own; ++i) {
     own = KindOf(g_records[i]) == RecordKind::kFile && SamePathText(g_records[i] + 1, path);
   }
-  if (!own) TruncateLog(before);
+  if (!own) {
+    TruncateLog(before);
+  } else if (g_seal != LogSeal::kMatches) {
+    DropForeign(before, g_seal);
+  }
   return 0;
 }
+
+LogSeal LoadedLogSeal() { return g_seal; }
 
 void FindLogRoots(MachineLogRoots* out) {
   const InstallContextRecord& c = InstallContext;
@@ -257,14 +312,12 @@ void FindLogRoots(MachineLogRoots* out) {
 }
 
 int WriteLogRecords(plat::File file) {
-  if (!WriteScriptRecord(file, RecordKind::kQuestion, "UNINST,") ||
-      !WriteScriptRecord(file, RecordKind::kCaption, "UTITLE,")) {
-    return -1;
-  }
-  for (int i = 0; i < g_count; ++i) {
-    if (!WriteRecord(file, g_records[i][0], g_records[i] + 1)) return -1;
-  }
-  return plat::FileWrite(file, "", 1) == 1 ? 0 : -1;
+  size_t size;
+  char* bytes = FormLogBytes(&size);
+  if (!bytes) return -1;
+  int result = plat::FileWrite(file, bytes, size) == size ? 0 : -1;
+  plat::FreeBlock(bytes);
+  return result;
 }
 
 void SaveUninstallLog(plat::Window window) {
@@ -278,26 +331,39 @@ void SaveUninstallLog(plat::Window window) {
   logged = AddLogRecord(RecordKind::kFile, path) != kLogRefused && logged;
   // The T and U records come from the script straight into the file; the
   // reader holds them in the list like any other.
-  int written = g_count + (LookupKey("UNINST,") ? 1 : 0) +
+  int records = g_count + (LookupKey("UNINST,") ? 1 : 0) +
                 (LookupKey("UTITLE,") ? 1 : 0);
   // A log that cannot name everything, or that would lose records when it
   // is read back, is not written: the install fails and its rollback
   // removes what the list does name.
   // Nor is one written through a link put in its place.
-  if (!logged || written > kMaxLogRecords || PassesThroughLink(path)) {
+  if (!logged || records > kMaxLogRecords || PassesThroughLink(path)) {
     FailStage(kErrorWrite, kCannotCreate, path);
     return;
   }
 
-  plat::File file = plat::FileOpen(path, plat::OpenMode::kCreate);
+  // The seal is the digest of the very bytes written, never of the file
+  // read back, which another could change in between.
+  size_t size;
+  char* bytes = FormLogBytes(&size);
+  plat::File file = bytes ? plat::FileOpen(path, plat::OpenMode::kCreate) : nullptr;
   if (!file) {
+    if (bytes) plat::FreeBlock(bytes);
     FailStage(kErrorWrite, kCannotCreate, path);
     return;
   }
   plat::PumpMessages(window);
-  int result = WriteLogRecords(file);
+  bool written = plat::FileWrite(file, bytes, size) == size;
   plat::FileClose(file);
-  if (result != 0) FailStage(kErrorWrite, kCannotOpenTarget, path);
+  // A log without its seal, or with the earlier log's, would lose the
+  // game's own records at the uninstall: an install that cannot seal fails
+  // as one that cannot write its registry.
+  if (!written) {
+    FailStage(kErrorWrite, kCannotOpenTarget, path);
+  } else if (SealLog(path, bytes, size) != 0) {
+    FailStage(kErrorRegistry, kCannotWriteRegistry, nullptr);
+  }
+  plat::FreeBlock(bytes);
 }
 
 int LogRecordCount() { return g_count; }
@@ -313,4 +379,5 @@ const char* LogRecordAt(int index) {
 void ClearUninstallLog() {
   TruncateLog(0);
   g_passedOver = 0;
+  g_seal = LogSeal::kMatches;
 }

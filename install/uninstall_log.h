@@ -8,7 +8,8 @@
 //   E  the game's program name           T  the uninstall question
 //   U  the uninstaller's caption
 // uinst.dat holds the records one after the other, each ending in a NUL,
-// then one more NUL; no header, count or checksum.
+// then one more NUL; no header, count or checksum: its seal lies in the
+// registry (install/log_seal.h).
 #ifndef INSTALL_UNINSTALL_LOG_H_
 #define INSTALL_UNINSTALL_LOG_H_
 
@@ -41,13 +42,19 @@ int LoadUninstallLog(const char* path);
 // Records passed over since the list was last emptied: they name what the
 // removal cannot reach.
 int LogRecordsPassedOver();
+// What the seal says of the uinst.dat the list's read records came from
+// (the bytes read, not the file as it may be now); kMatches when none
+// was read.
+LogSeal LoadedLogSeal();
 
 // An earlier install's log in the target directory: its records join the
 // list when it is readable whole and is this game's own, that is its own
 // "F" record names `path` (its T and U texts may differ: a newer version
 // of the game has other ones). A foreign log is left out, and a finished
-// install replaces it. 0 when merged, left out or missing; -1 when it is
-// there but cannot be read whole (the list is then as it was).
+// install replaces it. Of a log changed since its install or without its
+// seal, only what the uninstaller would act on joins. 0 when merged, left
+// out or missing; -1 when it is there but cannot be read whole (the list
+// is then as it was).
 int MergeEarlierLog(const char* path);
 
 // The folders a record of this machine's log may name. The log's own
@@ -60,9 +67,11 @@ struct MachineLogRoots {
 };
 void FindLogRoots(MachineLogRoots* out);
 
-// The last install stage: adds the O, E and F records of this install and
-// writes TargetDir\uinst.dat. A save-data path outside the target and the
-// save-data folders is not recorded. A log that would hold more records,
+// The last install stage: adds the O, E and F records of this install,
+// writes TargetDir\uinst.dat and seals it (install/log_seal.h); a seal
+// the registry refuses fails the stage as a registry entry does. A
+// save-data path outside the target and the save-data folders is not
+// recorded. A log that would hold more records,
 // its T and U among them, than the list can read back is not written.
 // Reports through InstallStatus, ErrorClass and ErrorText.
 void SaveUninstallLog(plat::Window window);

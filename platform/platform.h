@@ -12,6 +12,7 @@
 
 // One header per area; the code includes this one.
 #include "platform/dialogs.h"
+#include "platform/digest.h"
 #include "platform/files.h"
 #include "platform/handles.h"
 #include "platform/processes.h"

@@ -314,6 +314,31 @@ TEST(PlatformTest, ExpandableTextsTakeTheEnvironment) {
   plat::RegistryClose(key);
 }
 
+// The published SHA-256 test vectors.
+TEST(PlatformTest, Sha256GivesThePublishedDigests) {
+  PlatformScratch scratch;
+  const struct {
+    std::string message, digest;
+  } vectors[] = {
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+      {std::string(1000000, 'a'),
+       "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+  };
+  for (const auto& v : vectors) {
+    unsigned char digest[plat::kSha256Size];
+    ASSERT_EQ(0, plat::Sha256(v.message.data(), v.message.size(), digest));
+    std::string hex;
+    for (unsigned char byte : digest) {
+      hex += "0123456789abcdef"[byte >> 4];
+      hex += "0123456789abcdef"[byte & 15];
+    }
+    EXPECT_EQ(v.digest, hex) << v.message.size() << " bytes";
+  }
+}
+
 TEST(PlatformTest, NamedMutexesKnowTheirSecondCreation) {
   PlatformScratch scratch;
   std::string name = "TorvaneContract" + scratch.registryKey().substr(9);

@@ -9,6 +9,7 @@
 #include "base/foreign_records.h"
 #include "base/install_state.h"
 #include "base/safe_paths.h"
+#include "install/log_seal.h"
 #include "install/paths.h"
 #include "install/uninstall_log.h"
 #include "platform/platform.h"
@@ -80,6 +81,7 @@ void JudgeRecords(int count) {
     if (!LogRecordFromFile(i)) continue;
     if (!rootsFound) FindLogRoots(&roots);
     rootsFound = true;
+    roots.roots.seal = LoadedLogSeal();
     g_foreign[i] = ForeignRecordReason(LogRecordAt(i), roots.roots) != nullptr;
   }
 }
@@ -104,6 +106,23 @@ bool DeletedBefore(int index, const char* record) {
     }
   }
   return false;
+}
+
+// The seal of the log in TargetDir goes with the log: once the list's own
+// record of that file has been acted on and the file is gone. Another
+// log's seal is never touched.
+void RemoveSealOfRemovedLog(int count) {
+  char log[kTextSize];
+  CopyText(log, sizeof log, InstallContext.TargetDir);
+  AppendText(log, sizeof log, "\\uinst.dat");
+  for (int i = 0; i < count; ++i) {
+    const char* record = LogRecordAt(i);
+    if (KindOf(record) == RecordKind::kFile && !g_foreign[i] &&
+        SamePathText(record + 1, log)) {
+      if (!PathExists(log)) RemoveLogSeal(log);
+      return;
+    }
+  }
 }
 
 void RemoveSaveDataItem(const char* text) {
@@ -152,6 +171,7 @@ void RemoveLoggedItems(plat::Window window, int showProgress) {
     }
     removal.FinishStep();
   }
+  RemoveSealOfRemovedLog(count);
   for (int i = count - 1; i >= 0; --i) {
     const char* record = LogRecordAt(i);
     if (KindOf(record) != RecordKind::kSaveData) continue;

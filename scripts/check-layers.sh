@@ -30,7 +30,7 @@ declare -A allowed=(
 # `script/` and `base/`; the top of tools/ (help, dispatch, the two entry
 # points) may include every room.
 tool_rooms="host script command media compiler disc dump simulate"
-below="script base"
+below="script base platform/digest.h"
 for room in $tool_rooms; do
   allowed[tools/$room]=$below
   below="tools/$room $below"

@@ -10,11 +10,12 @@ set -euo pipefail
 # The main job: the host build of setupdat, setup.exe and uia.exe for
 # x86-64, Wine with its display, the screenshot, the Japanese font, and
 # Perl's full library for the harness's scripts (a minimal Debian has only
-# perl-base, without File::Find).
+# perl-base, without File::Find), and libcrypto's SHA-256 for the simulated
+# machine that setupdat's dry run links.
 packages=(
   cmake ninja-build g++ libgtest-dev libarchive-dev g++-mingw-w64-x86-64-win32
   wine wine64 xvfb xauth x11-utils imagemagick fonts-ipafont-gothic locales
-  perl
+  perl libssl-dev
 )
 # Every test besides: the fuzz targets, the i686 release build, and the
 # second reader of disc images.

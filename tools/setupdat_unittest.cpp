@@ -364,11 +364,25 @@ TEST(SetupdatTest, DumpPrintsRecordsAndReportsDamageWithItsOffset) {
     std::string err;
   } cases[] = {
       {"uinst.dat", log, ToolExit::kOk,
-       u8"T アンインストールしますか？\nD C:\\ゲーム\nF C:\\ゲーム\\表.dat\n", ""},
-      {"uinst.dat", std::string("Q?") + '\0' + '\0', ToolExit::kDamaged, "Q ?\n",
+       u8"T アンインストールしますか？\nD C:\\ゲーム\nF C:\\ゲーム\\表.dat\n"
+       "SHA-256 3fe0892e2c52202b0eecc0fd151a45df4feeb12fcef3bbb6ba431530a7d1d9bc\n", ""},
+      // What the uninstaller passes over only without the seal, or only
+      // when the seal differs.
+      {"uinst.dat",
+       std::string("FC:\\G\\uinst.dat") + '\0' + "RHKEY_CURRENT_USER\\Software\\M\\G" + '\0' +
+           "RHKEY_CURRENT_USER\\Software\\Classes\\M\\shell\\open" + '\0' + '\0',
+       ToolExit::kOk,
+       "F C:\\G\\uinst.dat\nR HKEY_CURRENT_USER\\Software\\M\\G  [changed: a key, and the "
+       "log changed after its install]\nR HKEY_CURRENT_USER\\Software\\Classes\\M\\shell\\open"
+       "  [unsealed: a place every program registers in, and the log has no seal]\n"
+       "SHA-256 ",
+       ""},
+      {"uinst.dat", std::string("Q?") + '\0' + '\0', ToolExit::kDamaged,
+       "Q ?\nSHA-256 8e01865c1976ef793582b5ba95a4ed89fdee43ae7e7ed53aec1bd0493579132f\n",
        "uinst.dat: offset 0: record type 0x51 is none of F, D, R, O, E, T, U"},
       {"UINST.DAT", std::string("Fa\x81") + '\0' + '\0', ToolExit::kDamaged,
-       u8"F a\uFFFD  [foreign: not an absolute path (X:\\...)]\n",
+       u8"F a\uFFFD  [foreign: not an absolute path (X:\\...)]\n"
+       "SHA-256 8648d1c12996b368dc27b30bef51e79ad9fc4eea6bc686f61c61ae090e74877e\n",
        "UINST.DAT: offset 2: no code page 932 character here"},
       {"setup.dat", badTrailer, ToolExit::kDamaged, "SETUPVER,12\nA,1\n",
        "setup.dat: offset 17: the trailer holds CRC-32 64636261, the bytes before it have "},
@@ -383,7 +397,8 @@ TEST(SetupdatTest, DumpPrintsRecordsAndReportsDamageWithItsOffset) {
     folder.Write(c.name, c.bytes);
     ToolOutcome run = Setupdat({"dump", folder.Path(c.name)});
     EXPECT_EQ(c.code, ToolExit(run.code)) << c.name << run.err;
-    EXPECT_EQ(c.out, run.out) << c.name;
+    // A digest cut after its name is any digest.
+    EXPECT_EQ(c.out, c.out.back() == ' ' ? run.out.substr(0, c.out.size()) : run.out) << c.name;
     if (c.err.empty()) {
       EXPECT_EQ("", run.err);
     } else {

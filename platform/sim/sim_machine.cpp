@@ -88,6 +88,8 @@ SimMachine::~SimMachine() {
   if (g_current == this) g_current = previous_;
 }
 
+bool SimMachine::AnyCurrent() { return g_current != nullptr; }
+
 SimMachine* SimMachine::Current() {
   if (!g_current) {
     fprintf(stderr, "no simulated machine: make one before the first operation\n");

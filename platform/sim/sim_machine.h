@@ -57,6 +57,7 @@ enum class Fault {
   // A modal dialog that cannot be made (DialogBoxParam's -1).
   kDialogCreate,
   kRenameFile,
+  kDigest,
   kCount
 };
 
@@ -208,6 +209,8 @@ class SimMachine {
 
   // The machine the plat:: functions act on (one per test).
   static SimMachine* Current();
+  // Whether one is current: setupdat's dump digests a file without one.
+  static bool AnyCurrent();
 
   // A temp host folder unique to this machine, removed with it.
   const std::string& HostTemp() const { return hostTemp_; }

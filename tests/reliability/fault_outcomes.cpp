@@ -227,14 +227,26 @@ std::vector<Outcome> PossibleOutcomes(const Operation& op,
       if (subject.rfind("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows", 0) == 0) {
         return {Installed()};
       }
-      [[fallthrough]];
+      // Not looked into, the earlier log counts as unsealed, which it is.
+      if (subject.rfind(kSealKeys, 0) == 0) return {Installed()};
+      return {Failed(kRegistryDetail, "")};
     case Fault::kRegistryCreate:
       return {Failed(kRegistryDetail, "")};
+    case Fault::kDigest: {
+      // No digest, no seal: the install is as on a system without one.
+      std::vector<std::string> unsealed;
+      for (const auto& item : clean) {
+        if (item.first.rfind(kSealKeys, 0) == 0) unsealed.push_back("- " + item.first);
+      }
+      return {Installed(unsealed)};
+    }
     case Fault::kRegistrySet: {
       // The entry in the list of installed programs is whole or none.
       if (subject.compare(0, strlen(kProgramsListKey), kProgramsListKey) == 0) {
         return {Failed(kRegistryDetail, "")};
       }
+      // A log without its seal would lose the game's own records.
+      if (subject.rfind(kSealKeys, 0) == 0) return {Failed(kRegistryDetail, "")};
       // A value that cannot be set does not fail the install; an earlier
       // value stays.
       const std::string value = subject + " [" + op.detail + "]";
@@ -277,7 +289,8 @@ std::string DescribeOperation(const Operation& op) {
       "remove file",   "volume label",  "registry open",   "registry create",
       "registry set",  "COM init",      "shortcut save",   "process snapshot",
       "shell process", "process token", "token duplicate", "known folder",
-      "process start", "token start",   "dialog create",   "rename file"};
+      "process start", "token start",   "dialog create",   "rename file",
+      "digest"};
   static_assert(
       sizeof kNames / sizeof kNames[0] == static_cast<size_t>(Fault::kCount),
       "a name for every fault");

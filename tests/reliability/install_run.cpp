@@ -164,6 +164,17 @@ std::vector<std::string> Without(std::vector<std::string> lines,
   return lines;
 }
 
+std::string Sha256Text(const std::string& bytes) {
+  unsigned char digest[plat::kSha256Size];
+  if (plat::Sha256(bytes.data(), bytes.size(), digest) != 0) return "";
+  std::string text;
+  for (unsigned char byte : digest) {
+    text += "0123456789abcdef"[byte >> 4];
+    text += "0123456789abcdef"[byte & 15];
+  }
+  return text;
+}
+
 // The install's own times (the log, the shortcuts) are those of the run.
 MachineSnapshot WithoutRunTimes(MachineSnapshot snapshot,
                                 const MachineSnapshot& before) {
@@ -179,6 +190,15 @@ MachineSnapshot WithoutRunTimes(MachineSnapshot snapshot,
     }
   }
   if (snapshot.count(kTargetLog)) snapshot[kTargetLog].modified = 0;
+  // The seal follows the log's bytes: what counts is that it is the log's.
+  auto seal = snapshot.find(kSealValue);
+  if (seal != snapshot.end()) {
+    seal->second.bytes = snapshot.count(kTargetLog) &&
+                                 seal->second.bytes ==
+                                     Sha256Text(snapshot[kTargetLog].bytes)
+                             ? "the log's"
+                             : "stale";
+  }
   return snapshot;
 }
 

@@ -14,6 +14,10 @@ const char kTargetDir[] = "C:\\Program Files\\Torvane\\Sample";
 const char kMenuDir[] = "C:\\Start\\Programs\\Torvane\\Sample";
 const char kDesktopLink[] = "C:\\Desk\\サンプル.lnk";
 const char kTargetLog[] = "C:\\Program Files\\Torvane\\Sample\\uinst.dat";
+const char kSealKeys[] = "HKEY_LOCAL_MACHINE\\Software\\torvane setup";
+const char kSealValue[] =
+    "HKEY_LOCAL_MACHINE\\Software\\torvane setup\\Seals\\"
+    "C:/PROGRAM FILES/TORVANE/SAMPLE/UINST.DAT []";
 const char kCreateTarget[] =
     "C:\\Program Files\\Torvane\\Sampleは存在していません。作成しますか？";
 

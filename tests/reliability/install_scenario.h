@@ -22,6 +22,8 @@ extern const char kTargetDir[];
 extern const char kMenuDir[];
 extern const char kDesktopLink[];
 extern const char kTargetLog[];  // uinst.dat in the target folder
+extern const char kSealKeys[];   // the installer's key, the seals below it
+extern const char kSealValue[];  // the seal of kTargetLog
 // The question of the options dialog for the missing target folder.
 extern const char kCreateTarget[];
 

@@ -32,6 +32,10 @@ const char kNoLogMessage[] = "アンインストール情報が見つかりま�
 const char kFinished[] = "アンインストールが終了しました。";
 const char kFilesLeft[] =
     "アンインストールが終了しました。\n削除できなかったファイルがあります。";
+const char kChangedLog[] =
+    "アンインストールが終了しました。\n"
+    "アンインストール情報がインストール後に変更されていたため、\n"
+    "ゲームのフォルダの外にあるものは削除していません。";
 
 sim::Message Box(const std::string& text, const char* caption,
                  unsigned style = plat::kMbIconInformation) {
@@ -75,9 +79,9 @@ void ScriptUninstall(sim::SimMachine& m, const UninstallCase& c,
         d.Click(yes ? IDOK : IDCANCEL);
       });
   if (!yes) return;
-  m.user.Expect(Box(expected.ending == UninstallEnding::kFilesLeft
-                        ? kFilesLeft
-                        : kFinished,
+  m.user.Expect(Box(expected.ending == UninstallEnding::kFilesLeft ? kFilesLeft
+                    : expected.ending == UninstallEnding::kChanged ? kChangedLog
+                                                                   : kFinished,
                     kCaption));
 }
 
@@ -130,6 +134,12 @@ Named NamedByLog(const MachineSnapshot& installed, bool removeSaves) {
       case RecordKind::kFile:
         named.items.insert(text);
         named.files.insert(text);
+        // The log's seal, and the installer's keys above it, go with it.
+        for (const auto& item : installed) {
+          if (text == kTargetLog && item.first.rfind(kSealKeys, 0) == 0) {
+            named.items.insert(item.first);
+          }
+        }
         break;
       case RecordKind::kFolder:
         named.items.insert(text);
@@ -192,6 +202,14 @@ void CheckMachine(const MachineSnapshot& installed, const MachineSnapshot& now,
       break;
     case UninstallEnding::kFilesLeft:
       break;
+    case UninstallEnding::kChanged:
+      // Only the game's folder was emptied: the shortcuts stay.
+      for (const std::string& file : named.files) {
+        if (file.rfind(std::string(kTargetDir) + "\\", 0) != 0) {
+          EXPECT_EQ(1u, now.count(file)) << file;
+        }
+      }
+      break;
     default:
       // It ended before removing anything; the copy may have been made.
       MachineSnapshot withoutCopy = now;
@@ -246,6 +264,9 @@ UninstallOutcome ExpectedUninstallOutcome(const CleanUninstall& clean,
     outcome.ending = UninstallEnding::kSilent;
   } else if (op.fault == Fault::kRemoveFile) {
     outcome.ending = UninstallEnding::kFilesLeft;
+  } else if (op.fault == Fault::kDigest) {
+    // A seal that cannot be checked is taken for one that differs.
+    outcome.ending = UninstallEnding::kChanged;
   }
   // Anything else is absorbed: the game counts as not running, a registry
   // key or the copy's own deletion at the next start is silently left.

@@ -25,6 +25,7 @@ enum class UninstallEnding {
   kNoLog,      // "アンインストール情報が見つかりません。"
   kFinished,   // "アンインストールが終了しました。"
   kFilesLeft,  // the same with "削除できなかったファイルがあります。"
+  kChanged,    // the seal could not be checked: only the game's folder goes
 };
 
 struct UninstallOutcome {

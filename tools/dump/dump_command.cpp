@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/digest.h"
 #include "tools/command/command_line.h"
 #include "tools/command/commands.h"
 #include "tools/host/files.h"
@@ -55,8 +56,20 @@ std::vector<DatProblem> PrintLogRecords(const std::string& bytes,
       log.problems.push_back({record.offset + 1 + bad, "no code page 932 character here"});
     }
     const char type = isprint(static_cast<unsigned char>(record.type)) ? record.type : '?';
-    std::string foreign = playerFolders ? ForeignReason(records[i], roots) : "";
-    if (!foreign.empty()) foreign = "  [foreign: " + foreign + "]";
+    // The road on which the uninstaller first passes the record over:
+    // always, without the log's seal, or when the seal differs.
+    std::string foreign;
+    const struct {
+      LogSeal seal;
+      const char* mark;
+    } roads[] = {{LogSeal::kMatches, "foreign"},
+                 {LogSeal::kNone, "unsealed"},
+                 {LogSeal::kChanged, "changed"}};
+    for (const auto& road : roads) {
+      if (!playerFolders || !foreign.empty()) break;
+      foreign = ForeignReason(records[i], roots, road.seal);
+      if (!foreign.empty()) foreign = std::string("  [") + road.mark + ": " + foreign + "]";
+    }
     fprintf(out, "%s%c %s%s\n", indent.c_str(), type, text.c_str(), foreign.c_str());
   }
   return log.problems;
@@ -100,9 +113,16 @@ ToolExit RunDump(const Args& args, const CommandIo& io) {
   const std::string file = parsed.positional[0];
   std::string bytes;
   if (!ReadInputFile(io, file, &bytes)) return ToolExit::kIo;
-  std::vector<DatProblem> problems = IsUninstallLogName(file)
-                                         ? PrintLogRecords(bytes, "", io.out, &folders)
-                                         : DumpSetupDat(bytes, io.out);
+  const bool log = IsUninstallLogName(file);
+  std::vector<DatProblem> problems =
+      log ? PrintLogRecords(bytes, "", io.out, &folders) : DumpSetupDat(bytes, io.out);
+  // What the install's seal holds for the file as it was written.
+  unsigned char digest[plat::kSha256Size];
+  if (log && plat::Sha256(bytes.data(), bytes.size(), digest) == 0) {
+    fprintf(io.out, "SHA-256 ");
+    for (unsigned char byte : digest) fprintf(io.out, "%02x", byte);
+    fprintf(io.out, "\n");
+  }
   std::stable_sort(problems.begin(), problems.end(),
             [](const DatProblem& a, const DatProblem& b) { return a.offset < b.offset; });
   PrintDatProblems(io, file, problems);

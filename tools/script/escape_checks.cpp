@@ -67,7 +67,8 @@ DumpRoots RootsOfLog(const std::vector<std::string>& records,
   return roots;
 }
 
-std::string ForeignReason(const std::string& record, const DumpRoots& roots) {
+std::string ForeignReason(const std::string& record, const DumpRoots& roots,
+                          LogSeal seal) {
   // Each player's folder may be any of his folders: foreign only when it
   // is so whichever it is.
   std::vector<std::string> folders = roots.playerFolders;
@@ -84,7 +85,7 @@ std::string ForeignReason(const std::string& record, const DumpRoots& roots) {
   for (const std::string& f : folders) {
     const char* folder = f.c_str();
     const LogRoots log{logFolder.c_str(), folder, folder, folder,
-                       folder, "", ""};
+                       folder, "", "", false, seal};
     why = ForeignRecordReason(record.c_str(), log);
     if (!why) break;
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/foreign_records.h"
 #include "tools/script/script_entries.h"
 
 // An error for each entry whose destinations could leave their roots.
@@ -23,7 +24,9 @@ struct DumpRoots {
 DumpRoots RootsOfLog(const std::vector<std::string>& records,
                      const std::vector<std::string>& playerFolders);
 // Why the record (type letter and text, code page 932) is foreign under
-// `roots`; empty when the uninstaller would act on it.
-std::string ForeignReason(const std::string& record, const DumpRoots& roots);
+// `roots` for a log whose seal says `seal`; empty when the uninstaller
+// would act on it.
+std::string ForeignReason(const std::string& record, const DumpRoots& roots,
+                          LogSeal seal = LogSeal::kMatches);
 
 #endif  // TOOLS_ESCAPE_CHECKS_H_
