@@ -119,6 +119,13 @@ Handle OpenProcessById(unsigned, uint32_t processId) {
 }
 
 void CloseKernelHandle(Handle handle) {
+  auto folder = M().heldFolders.find(handle);
+  if (folder != M().heldFolders.end()) {
+    M().privateFolders[folder->second] = false;
+    delete static_cast<char*>(handle);
+    M().heldFolders.erase(folder);
+    return;
+  }
   auto made = M().madeMutexes.find(handle);
   if (made != M().madeMutexes.end()) {
     M().mutexes.erase(*made->second);

@@ -14,12 +14,16 @@ typedef BOOL(WINAPI* SetDefaultDllDirectoriesFunction)(DWORD);
 typedef BOOL(WINAPI* SetDllDirectoryFunction)(const char*);
 
 FARPROC Kernel32Function(const char* name) {
-  // Mapped into every process: asked for, never searched.
-  HMODULE kernel = GetModuleHandleA("kernel32.dll");
-  return kernel ? GetProcAddress(kernel, name) : nullptr;
+  return LinkedFunction("kernel32.dll", name);
 }
 
 }  // namespace
+
+FARPROC LinkedFunction(const char* library, const char* name) {
+  // Mapped already: asked for, never searched.
+  HMODULE module = GetModuleHandleA(library);
+  return module ? GetProcAddress(module, name) : nullptr;
+}
 
 void RestrictLibrarySearch() {
   auto setDefault = reinterpret_cast<SetDefaultDllDirectoriesFunction>(
