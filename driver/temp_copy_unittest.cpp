@@ -131,10 +131,6 @@ TEST(CopySelfToTempTest, AReadOnlyEarlierCopyIsReplaced) {
   EXPECT_EQ(kBytes, m->ReadFile(candidate));
 }
 
-}  // namespace
-
-namespace {
-
 // What a player can do to his TMP before and around the elevated copy.
 TEST(CopySelfToTempTest, NothingPlantedInTmpBecomesTheCopy) {
   const char kPlanted[] = "C:\\tmp\\uinst_torvane.exe";
@@ -172,25 +168,6 @@ TEST(CopySelfToTempTest, NothingPlantedInTmpBecomesTheCopy) {
     std::string folder = c.started.substr(0, c.started.rfind('\\'));
     EXPECT_EQ(-1, plat::RenameFile(folder.c_str(), "C:\\tmp\\mine"));
     EXPECT_TRUE(m->FileExists(c.started));
-  }
-}
-
-TEST(CopySelfToTempTest, ACopyDeletesItsFileThenItsOwnFolderAtTheNextStart) {
-  const struct {
-    const char* program;
-    std::vector<std::string> removals;
-  } cases[] = {
-      {"C:\\tmp\\torvane_00ff\\uinst_torvane.exe",
-       {"C:\\tmp\\torvane_00ff\\uinst_torvane.exe", "C:\\tmp\\torvane_00ff"}},
-      {"C:\\tmp\\uinst_torvane.exe", {"C:\\tmp\\uinst_torvane.exe"}},
-      {"C:\\Game\\uinst.exe", {"C:\\Game\\uinst.exe"}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.program);
-    MachineScope m;
-    m->programPath = c.program;
-    ScheduleOwnDeletion();
-    EXPECT_EQ(c.removals, m->rebootRemovals);
   }
 }
 

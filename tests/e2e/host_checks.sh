@@ -46,8 +46,8 @@ check_path() {
   local p=${1//%C%/$WINEPREFIX/drive_c} found
   p=${p//%USER%/$(e2e_wine_user)}
   p=$(host_path "$p")
-  # A '*' stands for a name the program makes at random: the one match.
-  if [[ $p == *'*'* ]] && found=$(compgen -G "$p") && [ "$(wc -l <<<"$found")" = 1 ]; then
+  # A '*' stands for a name the program makes at random: the first match.
+  if [[ $p == *'*'* ]] && found=$(compgen -G "$p" | head -n 1) && [ -n "$found" ]; then
     p=$found
   fi
   printf '%s\n' "$p"

@@ -286,10 +286,11 @@ run_host() {
       mkdir -p "$dir"
       cp "$E2E_RECORDER" "$dir/${words[2]}" ;;
     plant)
-      local dir=$(host_path "${words[1]}") from=$E2E_MARKER
-      [ "${words[2]}" = probe.exe ] && from=$E2E_PROBE
+      local dir=$(host_path "${words[1]}") name
       mkdir -p "$dir"
-      cp "$from" "$dir/${words[2]}" ;;
+      for name in "${words[@]:2}"; do
+        if [ "$name" = probe.exe ]; then cp "$E2E_PROBE" "$dir/$name"; else cp "$E2E_MARKER" "$dir/$name"; fi
+      done ;;
     uiacopy)
       local dir=$(host_path "${words[1]}")
       mkdir -p "$dir"
