@@ -307,10 +307,9 @@ int RandomBytes(void* buffer, size_t size) {
 
 Handle MakePrivateDirectory(const char* path) {
   if (MakeDirectory(path) != 0) return nullptr;
-  M().privateFolders[path] = true;
-  Handle held = new char;
-  M().heldFolders[held] = path;
-  return held;
+  bool& held = M().privateFolders[path];
+  held = true;
+  return &held;
 }
 
 }  // namespace plat

@@ -250,8 +250,8 @@ class SimMachine {
   // Folders made by MakePrivateDirectory, by Windows path: only
   // administrators and the system may write in them; true while the
   // program holds one open (it can then be neither renamed nor removed).
+  // The handle is the address of the flag.
   std::map<std::string, bool, NoCaseLess> privateFolders;
-  std::map<const void*, std::string> heldFolders;  // handle -> folder
   // The generator's bytes count up from here (a test can name them);
   // a system without one answers none.
   unsigned randomNext = 0;

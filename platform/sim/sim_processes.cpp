@@ -119,12 +119,11 @@ Handle OpenProcessById(unsigned, uint32_t processId) {
 }
 
 void CloseKernelHandle(Handle handle) {
-  auto folder = M().heldFolders.find(handle);
-  if (folder != M().heldFolders.end()) {
-    M().privateFolders[folder->second] = false;
-    delete static_cast<char*>(handle);
-    M().heldFolders.erase(folder);
-    return;
+  for (auto& folder : M().privateFolders) {
+    if (&folder.second == handle) {
+      folder.second = false;
+      return;
+    }
   }
   auto made = M().madeMutexes.find(handle);
   if (made != M().madeMutexes.end()) {
