@@ -25,6 +25,11 @@ constexpr size_t kPathSize = 260;
 // shortcut or match of a save-data pattern is refused, never cut
 // (file_groups_unittest, shortcuts_unittest, removal_engine_unittest).
 constexpr size_t kPathMax = kPathSize - 1;
+// A temporary copy's own folder: new names tried in one candidate folder
+// before it is passed over (temp_copy_unittest), and the random bytes of a
+// name, two hexadecimal digits each, which nobody can guess.
+constexpr int kOwnFolderTries = 3;
+constexpr size_t kOwnFolderRandomBytes = 16;
 // Names and work fields (the options dialog's disk-space line).
 constexpr size_t kNameSize = 256;
 // The longest environment value Windows keeps: TMP and TEMP are read whole.

@@ -25,7 +25,9 @@ target_include_directories(setup PRIVATE ${CMAKE_SOURCE_DIR}
 set_source_files_properties(${CMAKE_SOURCE_DIR}/resources/setup.rc PROPERTIES
     OBJECT_DEPENDS "${CMAKE_BINARY_DIR}/setup.manifest;${CMAKE_SOURCE_DIR}/resources/resource_ids.h;${CMAKE_SOURCE_DIR}/resources/dialog_layout.h")
 target_link_options(setup PRIVATE -static -static-libgcc -static-libstdc++ -s)
-target_link_libraries(setup PRIVATE comctl32 shell32 ole32 oleaut32 uuid
+# Only libraries every supported Windows maps from its known-library list
+# (never looked for beside the program); comctl32 is loaded at run time.
+target_link_libraries(setup PRIVATE shell32 ole32 oleaut32 uuid
                       advapi32 user32 gdi32 kernel32)
 set_target_properties(setup PROPERTIES OUTPUT_NAME setup SUFFIX ".exe")
 

@@ -15,7 +15,10 @@
 namespace {
 
 // A temp folder with a blank, as profiles' are.
-const char kCopy[] = "C:\\My Temp\\setup_torvane.exe";
+// The first own folder of the simulated machine, whose generator counts
+// bytes up from 0.
+const char kCopyFolder[] = "C:\\My Temp\\torvane_000102030405060708090a0b0c0d0e0f";
+const std::string kCopy = std::string(kCopyFolder) + "\\setup_torvane.exe";
 const sim::ModalDialog kOptions{IDD_INSTALL_OPTIONS, nullptr};
 
 // Disc 1 of `discs` in CD-ROM drive E:, with the program beside its
@@ -95,7 +98,8 @@ TEST(SetupCopyTest, TheCopyClaimsTheMutexAndSchedulesItsOwnDeletion) {
   EXPECT_EQ(0, SetupMain(m->started[0].arguments.c_str()));
   EXPECT_EQ(1u, m->mutexes.count("CSETUP_MUTEX"));
   EXPECT_STREQ("E:", InstallContext.SourceDir);
-  EXPECT_EQ(std::vector<std::string>{kCopy}, m->rebootRemovals);
+  // The file, then its emptied folder.
+    EXPECT_EQ((std::vector<std::string>{kCopy, kCopyFolder}), m->rebootRemovals);
   EXPECT_EQ(1u, m->started.size());
 }
 

@@ -24,6 +24,8 @@ namespace {
 // over-long one are still tried.
 constexpr char kEntrySeparator = ';';
 const char kWindowsTemp[] = "\\temp";
+// A copy's own folder: this and random hexadecimal digits.
+const char kOwnFolderPrefix[] = "torvane_";
 // Room of an argument text: SourceDir whole, with the longest format.
 constexpr size_t kArgumentsSize = kTextSize + sizeof kCallerSetupCopyArguments;
 
@@ -32,9 +34,19 @@ constexpr size_t kArgumentsSize = kTextSize + sizeof kCallerSetupCopyArguments;
 struct Search {
   bool remembered;
   char firstFolder[kTextSize];
+  // The copy's own folder, held open from its making until the copy has
+  // started (the end of this process), so it cannot be swapped.
+  plat::Handle ownFolder;
 };
 Search g_search;
 char g_variable[kEnvironmentSize];
+
+// Appends a backslash and `name`; returns `path`.
+char* AppendCopyName(char* path, const char* name) {
+  AppendText(path, kTextSize, "\\");
+  AppendText(path, kTextSize, name);
+  return path;
+}
 
 void Remember(const char* folder) {
   if (g_search.remembered) return;
@@ -81,6 +93,54 @@ int TrySystemFolders(char* candidate, const char* copyName,
   return TryTempFolder(candidate, copyName, source);
 }
 
+// The player owns his TMP and everything he plants in it; on the NT family
+// the elevated copy therefore goes into a new folder that only
+// administrators may write. The 95 family has no security to keep.
+bool WantsOwnFolder() {
+  plat::VersionInfo version{0, 0, 0};
+  return plat::QueryVersion(&version) != 0 ||
+         version.platformId != plat::kPlatformWindows9x;
+}
+
+// Appends "\torvane_<random>" to `candidate` (a folder of `length` bytes)
+// and makes that folder, held; -1 with `candidate` unchanged when no new
+// name could be made.
+int MakeOwnFolder(char* candidate, size_t length) {
+  static const char kDigits[] = "0123456789abcdef";
+  size_t nameLength = sizeof kOwnFolderPrefix - 1 + 2 * kOwnFolderRandomBytes;
+  if (length + 1 + nameLength >= kTextSize) return -1;
+  for (int attempt = 0; attempt < kOwnFolderTries; ++attempt) {
+    unsigned char random[kOwnFolderRandomBytes];
+    // Without the system's generator a name could be guessed.
+    if (plat::RandomBytes(random, sizeof random) != 0) return -1;
+    char* at = candidate + length;
+    *at++ = '\\';
+    at += CopyText(at, kTextSize - (at - candidate), kOwnFolderPrefix);
+    for (unsigned char byte : random) {
+      *at++ = kDigits[byte >> 4];
+      *at++ = kDigits[byte & 15];
+    }
+    *at = '\0';
+    // Something of that name already there is someone else's.
+    g_search.ownFolder = plat::MakePrivateDirectory(candidate);
+    if (g_search.ownFolder) return 0;
+  }
+  candidate[length] = '\0';
+  return -1;
+}
+
+// Gives up the folder made for a copy that could not be written: `path`
+// is the folder, or the copy's path in it when `holdsCopy`.
+void DropOwnFolder(char* path, bool holdsCopy) {
+  plat::CloseKernelHandle(g_search.ownFolder);
+  g_search.ownFolder = nullptr;
+  if (holdsCopy) {
+    plat::RemoveFile(path);
+    *FindLastBackslash(path) = '\0';
+  }
+  plat::RemoveEmptyDirectory(path);
+}
+
 }  // namespace
 
 int TryTempFolder(char* candidate, const char* copyName, const char* source) {
@@ -93,14 +153,24 @@ int TryTempFolder(char* candidate, const char* copyName, const char* source) {
   if (length == 0) return -1;
   Remember(candidate);
   if (!IsDirectoryPath(candidate)) return -1;
+  bool own = WantsOwnFolder();
+  if (own) {
+    if (MakeOwnFolder(candidate, length) != 0) return -1;
+    length = strlen(candidate);
+  }
   // The copy's path must fit whole; a cut one would name another file.
-  if (length + 1 + strlen(copyName) >= kTextSize) return -1;
-  AppendText(candidate, kTextSize, "\\");
-  AppendText(candidate, kTextSize, copyName);
+  if (length + 1 + strlen(copyName) >= kTextSize) {
+    if (own) DropOwnFolder(candidate, false);
+    return -1;
+  }
+  AppendCopyName(candidate, copyName);
   // A read-only or hidden copy of an earlier run is replaced.
-  plat::SetNormalAttributes(candidate);
-  return CopyFileChecked(source, candidate, nullptr, CopyMode::Plain, nullptr) == 0 ? 0
-                                                                         : -1;
+  if (!own) plat::SetNormalAttributes(candidate);
+  if (CopyFileChecked(source, candidate, nullptr, CopyMode::Plain, nullptr) == 0) {
+    return 0;
+  }
+  if (own) DropOwnFolder(candidate, true);
+  return -1;
 }
 
 int CopySelfToTemp(char* candidate, const char* copyName, const char* source) {
@@ -133,7 +203,15 @@ int HandOverToTempCopy(const char* copyName, const char* argumentFormat) {
 
 void ScheduleOwnDeletion() {
   char ownPath[kPathSize];
-  if (plat::OwnProgramPath(ownPath, sizeof ownPath) != 0) {
+  if (plat::OwnProgramPath(ownPath, sizeof ownPath) == 0) return;
+  ScheduleDeleteAtReboot(ownPath);
+  // Then the copy's own folder: the system carries the requests out in
+  // their order, so the folder is empty by its turn.
+  char* cut = FindLastBackslash(ownPath);
+  if (!cut || !WantsOwnFolder()) return;
+  *cut = '\0';
+  char* folder = FindLastBackslash(ownPath);
+  if (folder && StartsWithNoCase(folder + 1, kOwnFolderPrefix)) {
     ScheduleDeleteAtReboot(ownPath);
   }
 }
@@ -141,4 +219,6 @@ void ScheduleOwnDeletion() {
 void ResetTempCopyState() {
   g_search.remembered = false;
   g_search.firstFolder[0] = '\0';
+  plat::CloseKernelHandle(g_search.ownFolder);
+  g_search.ownFolder = nullptr;
 }

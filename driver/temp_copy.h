@@ -6,7 +6,11 @@
 // Candidate folders, in this order: each entry of TMP (split at ';'), each
 // entry of TEMP, the Windows directory's "temp" (the Windows directory
 // itself when that is missing), and the documents folder (never created).
-// The first that takes the copy wins.
+// The first that takes the copy wins. On the NT family the copy goes into
+// a new folder "torvane_<32 random hexadecimal digits>" of that candidate,
+// which only administrators and the system may write and which this
+// process holds until it ends, so that nothing the player does to his own
+// TMP reaches the elevated copy; on the 95 family into the candidate itself.
 #ifndef DRIVER_TEMP_COPY_H_
 #define DRIVER_TEMP_COPY_H_
 
@@ -29,7 +33,8 @@ int CopySelfToTemp(char* candidate, const char* copyName, const char* source);
 
 // One candidate folder, in `candidate`: 0 with the copy's path there; -1
 // when the folder is empty, missing or cannot take the copy (a read-only
-// earlier copy is made writable first and replaced).
+// earlier copy is made writable first and replaced; a copy's own folder
+// whose copy cannot be written is removed again).
 int TryTempFolder(char* candidate, const char* copyName, const char* source);
 
 // Copies the program (its path in SelectDir) as `copyName` and starts the
@@ -40,7 +45,8 @@ int TryTempFolder(char* candidate, const char* copyName, const char* source);
 int HandOverToTempCopy(const char* copyName, const char* argumentFormat);
 
 // Asks for the running program's own file to be deleted at the next
-// system start: a temporary copy's last act.
+// system start, and then its folder when that is a copy's own: a temporary
+// copy's last act.
 void ScheduleOwnDeletion();
 
 // Forgets the folder a search remembered.

@@ -20,7 +20,10 @@ using sim::SimDialog;
 const char kGame[] = "C:\\Games\\Test";
 const char kUninstaller[] = "C:\\Games\\Test\\uinst.exe";
 // A temp folder with a blank, as profiles' are.
-const char kCopy[] = "C:\\My Temp\\uinst_torvane.exe";
+// The first own folder of the simulated machine, whose generator counts
+// bytes up from 0.
+const char kCopyFolder[] = "C:\\My Temp\\torvane_000102030405060708090a0b0c0d0e0f";
+const std::string kCopy = std::string(kCopyFolder) + "\\uinst_torvane.exe";
 const char kCopyArguments[] = "-u \"C:\\Games\\Test\\uinst.dat\"";
 const char kCaption[] = "テスト　アンインストール";
 const char kDefaultCaption[] = "torvane　アンインストール";
@@ -138,7 +141,7 @@ TEST(UninstallModeTest, WithoutSwitchItHandsOverToACopyInTmp) {
     MachineScope m;
     Install(m.machine());
     m->programPath = kUninstaller;
-    std::filesystem::remove(m->HostPath(kCopy));
+    std::filesystem::remove_all(m->HostPath(kCopyFolder));
     if (c.startFails) m->FailNth(sim::Fault::kProcessStart, 1);
     EXPECT_EQ(0, SetupMain(""));
     EXPECT_EQ("the program", m->ReadFile(kCopy));
@@ -223,7 +226,8 @@ TEST(UninstallModeTest, TheCopyRemovesTheInstallAndItself) {
     EXPECT_EQ(nullptr, progress->owner);
     EXPECT_FALSE(progress->Find(IDC_PROGRESS)->positions.empty());
     EXPECT_TRUE(progress->ended);
-    EXPECT_EQ(std::vector<std::string>{kCopy}, m->rebootRemovals);
+    // The file, then its emptied folder.
+    EXPECT_EQ((std::vector<std::string>{kCopy, kCopyFolder}), m->rebootRemovals);
     EXPECT_TRUE(m->started.empty());
     EXPECT_FALSE(m->FileExists("C:\\Menu\\Test"));
     EXPECT_FALSE(m->FileExists("C:\\Games\\Test\\uinst.exe"));
@@ -305,12 +309,14 @@ TEST(UninstallModeTest, ItEndsWithoutRemovingAnything) {
   }
 }
 
-// On the 9x family the copy enters itself into wininit.ini by its short
-// name.
+// On the 9x family the copy, which lies in TMP itself, enters itself into
+// wininit.ini by its short name.
 TEST(UninstallModeTest, On9xTheCopyIsEnteredIntoWininit) {
   MachineScope m;
   Install(m.machine());
   m->version = plat::VersionInfo{4, 10, 1};
+  m->programPath = "C:\\My Temp\\uinst_torvane.exe";
+  m->WriteFile(m->programPath, "the program");
   m->WriteFile("C:\\WINDOWS\\win.ini", "");
   m->user.Expect(kConfirm).Do([](SimDialog& d) { d.Click(IDOK); });
   m->user.Expect(Box(kFinished, kCaption));

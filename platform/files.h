@@ -101,6 +101,17 @@ size_t ShortPathOf(const char* path, char* buffer, size_t size);
 // without a new name; the NT family's way). 0 when the request is taken.
 int ScheduleRemovalAtReboot(const char* path);
 
+// ---- a folder of the program's own -------------------------------------------
+// `size` bytes of the system's random generator into `buffer`. 0 on
+// success, -1 when the system has none.
+int RandomBytes(void* buffer, size_t size);
+// Makes the folder `path`, which must not exist yet, and keeps it open
+// until CloseKernelHandle: only administrators and the system may write in
+// it and in what it will hold (the NT family's security), and while it is
+// held nobody can rename or remove it, not even whoever may delete in its
+// parent. nullptr when something is there already or it cannot be made.
+Handle MakePrivateDirectory(const char* path);
+
 // ---- drives and folders ----------------------------------------------------
 // Drive types with their Win32 values.
 constexpr int kDriveUnknown = 0;

@@ -103,6 +103,28 @@ TEST(PlatformTest, MakingWhatExistsFailsAndKeepsIt) {
   EXPECT_EQ(plat::kPathFile, plat::PathKind((dir + "\\f").c_str()));
 }
 
+// A folder of the program's own is new and stays where it is while held:
+// what a temporary copy is written into. (Who may write in it is the NT
+// family's security, which Wine does not keep.)
+TEST(PlatformTest, AFolderOfOurOwnIsNewAndHeld) {
+  PlatformScratch scratch;
+  std::string dir = scratch.Path("own"), moved = scratch.Path("moved");
+  plat::Handle held = plat::MakePrivateDirectory(dir.c_str());
+  ASSERT_NE(nullptr, held);
+  EXPECT_EQ(nullptr, plat::MakePrivateDirectory(dir.c_str()));
+  ASSERT_TRUE(WriteAll(dir + "\\f", plat::OpenMode::kCreate, "copy"));
+  EXPECT_EQ(-1, plat::RenameFile(dir.c_str(), moved.c_str()));
+  EXPECT_EQ(0, plat::RemoveFile((dir + "\\f").c_str()));
+  EXPECT_EQ(-1, plat::RemoveEmptyDirectory(dir.c_str()));
+  plat::CloseKernelHandle(held);
+  EXPECT_EQ(0, plat::RenameFile(dir.c_str(), moved.c_str()));
+  EXPECT_EQ(0, plat::RemoveEmptyDirectory(moved.c_str()));
+  unsigned char first[16] = {}, second[16] = {};
+  ASSERT_EQ(0, plat::RandomBytes(first, sizeof first));
+  ASSERT_EQ(0, plat::RandomBytes(second, sizeof second));
+  EXPECT_FALSE(std::equal(first, first + 16, second));
+}
+
 // A read-only file can be read but not deleted until its attributes are
 // made plain, which the removal does first. (Windows refuses to rewrite it
 // too, as the simulation does; Wine run by root does not, so that is not

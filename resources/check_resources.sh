@@ -2,7 +2,7 @@
 # Checks what a built setup.exe carries: the manifest (architecture,
 # requireAdministrator, supported systems), the version block, the five
 # dialogs exactly as resources/setup.rc defines them (frames, controls,
-# styles, texts) in the dialog font, and that it imports system DLLs only.
+# styles, texts) in the dialog font, and that it imports known DLLs only.
 #
 # Usage: check_resources.sh path/to/setup.exe [x86|amd64]
 # Without the second argument the architecture is taken from the PE header.
@@ -112,10 +112,20 @@ done
 expect "dialog 102 caption in Japanese" \
   'CAPTION L"\x30a4\x30f3\x30b9\x30c8\x30fc\x30eb"'
 
-# ---- imports: system DLLs only --------------------------------------------
+# ---- imports: known DLLs only ----------------------------------------------
+# A static import is found before the program's first instruction, by a
+# search that begins in the program's own folder, unless the system maps it
+# from its known-DLL list. Only those go here (msvcrt is the C runtime every
+# known DLL of these systems loads); everything else is loaded at run time
+# from the system folder by its full path.
+known='kernel32|user32|gdi32|advapi32|shell32|ole32|oleaut32|msvcrt'
 dlls=$("$objdump" -p "$exe" | sed -n 's/.*DLL Name: //p')
-bad=$(grep -iE 'libstdc|libgcc|winpthread|libssp' <<<"$dlls")
-if [ -n "$bad" ]; then fail "run-time DLLs imported: $bad"; else pass "imports system DLLs only"; fi
+bad=$(grep -viE "^($known)\.dll\$" <<<"$dlls")
+if [ -n "$bad" ]; then
+  fail "imports beyond the known DLLs: $(tr '\n' ' ' <<<"$bad")"
+else
+  pass "imports known DLLs only: $(tr '\n' ' ' <<<"$dlls")"
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed for $exe"

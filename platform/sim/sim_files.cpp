@@ -179,9 +179,15 @@ int MakeDirectory(const char* path) {
   return mkdir(host.c_str(), 0755) == 0 ? 0 : -1;
 }
 
+// A folder the program holds open (MakePrivateDirectory) stays where it is.
+static bool Held(const char* path) {
+  auto found = M().privateFolders.find(path);
+  return found != M().privateFolders.end() && found->second;
+}
+
 int RemoveEmptyDirectory(const char* path) {
   std::string host = Host(path);
-  if (host.empty()) return -1;
+  if (host.empty() || Held(path)) return -1;
   return rmdir(host.c_str()) == 0 ? 0 : -1;
 }
 
@@ -203,7 +209,7 @@ int RenameFile(const char* from, const char* to) {
   std::string source = Host(from), target = Host(to);
   struct stat info;
   if (source.empty() || target.empty() || stat(target.c_str(), &info) == 0 ||
-      Refused(source, Use::kRename)) {
+      Refused(source, Use::kRename) || Held(from)) {
     return -1;
   }
   return rename(source.c_str(), target.c_str()) == 0 ? 0 : -1;
@@ -318,6 +324,20 @@ int VolumeLabel(const char* root, char* buffer, size_t size) {
   if (!drive) return -1;
   CopyText(buffer, size, drive->label.c_str());
   return 0;
+}
+
+int RandomBytes(void* buffer, size_t size) {
+  if (!M().hasRandom) return -1;
+  unsigned char* bytes = static_cast<unsigned char*>(buffer);
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<unsigned char>(M().randomNext++);
+  return 0;
+}
+
+Handle MakePrivateDirectory(const char* path) {
+  if (MakeDirectory(path) != 0) return nullptr;
+  bool& held = M().privateFolders[path];
+  held = true;
+  return &held;
 }
 
 }  // namespace plat

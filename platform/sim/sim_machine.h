@@ -256,6 +256,15 @@ class SimMachine {
   std::map<int, std::string> shellFolders;  // by CSIDL
   std::string windowsDirectory = "C:\\WINDOWS";
   std::string systemDirectory = "C:\\WINDOWS\\system32";
+  // Folders made by MakePrivateDirectory, by Windows path: only
+  // administrators and the system may write in them; true while the
+  // program holds one open (it can then be neither renamed nor removed).
+  // The handle is the address of the flag.
+  std::map<std::string, bool, NoCaseLess> privateFolders;
+  // The generator's bytes count up from here (a test can name them);
+  // a system without one answers none.
+  unsigned randomNext = 0;
+  bool hasRandom = true;
   // Files handed to the delayed delete of the NT family, in order.
   std::vector<std::string> rebootRemovals;
   // Mutex names that exist (held by this process or by others).

@@ -119,6 +119,12 @@ Handle OpenProcessById(unsigned, uint32_t processId) {
 }
 
 void CloseKernelHandle(Handle handle) {
+  for (auto& folder : M().privateFolders) {
+    if (&folder.second == handle) {
+      folder.second = false;
+      return;
+    }
+  }
   auto made = M().madeMutexes.find(handle);
   if (made != M().madeMutexes.end()) {
     M().mutexes.erase(*made->second);

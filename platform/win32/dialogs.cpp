@@ -30,15 +30,26 @@ INT_PTR CALLBACK ForwardingDialogProc(HWND dialog, UINT message, WPARAM wParam,
 }
 
 // The progress bars need their window class registered before the first
-// dialog that holds one is made.
+// dialog that holds one is made. comctl32 is no known library, so it is
+// loaded from the system folder by its path, never found beside the
+// program; InitCommonControlsEx is missing from the oldest versions.
+typedef BOOL(WINAPI* InitExFunction)(const INITCOMMONCONTROLSEX*);
+typedef void(WINAPI* InitFunction)();
 void RegisterCommonControls() {
   static bool done = false;
   if (done) return;
   done = true;
+  HMODULE comctl = win32::LoadSystemLibrary("comctl32.dll");
+  if (!comctl) return;
   INITCOMMONCONTROLSEX controls;
   controls.dwSize = sizeof controls;
   controls.dwICC = ICC_PROGRESS_CLASS;
-  if (!InitCommonControlsEx(&controls)) InitCommonControls();
+  auto initEx = reinterpret_cast<InitExFunction>(reinterpret_cast<void*>(
+      GetProcAddress(comctl, "InitCommonControlsEx")));
+  if (initEx && initEx(&controls)) return;
+  auto init = reinterpret_cast<InitFunction>(reinterpret_cast<void*>(
+      GetProcAddress(comctl, "InitCommonControls")));
+  if (init) init();
 }
 
 HINSTANCE ProgramInstance() { return GetModuleHandleA(nullptr); }

@@ -42,7 +42,7 @@ const FoundSource& Find(Source source) {
   found.asked = true;
   const SourceFunctions& wanted = kSources[static_cast<int>(source)];
   HMODULE library = wanted.linked ? GetModuleHandleA(wanted.library)
-                                  : LoadLibraryA(wanted.library);
+                                  : win32::LoadSystemLibrary(wanted.library);
   if (!library) return found;
   found.present = true;
   for (int i = 0; i < kMostFunctions && wanted.functions[i]; ++i) {

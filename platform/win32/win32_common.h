@@ -23,6 +23,18 @@ inline int AsInt(size_t size) {
   return size > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(size);
 }
 
+// Keeps the program's folder and the current folder out of every later
+// library search (the system folder only, where the system allows it):
+// the first act of the program.
+void RestrictLibrarySearch();
+// A library of the system folder, loaded by its full path; nullptr when it
+// is missing there.
+HMODULE LoadSystemLibrary(const char* name);
+// A function of a library every process of the program has mapped
+// (kernel32, ntdll, or one it imports), looked up by name; nullptr where
+// the system lacks it. Never loads anything.
+FARPROC LinkedFunction(const char* library, const char* name);
+
 // The function at `index` of `source`, in the order sources.cpp lists
 // them, as type `Function`; nullptr when the source is absent.
 FARPROC SourceFunction(Source source, int index);

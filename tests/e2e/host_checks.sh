@@ -43,9 +43,14 @@ win_text() {
 }
 
 check_path() {
-  local p=${1//%C%/$WINEPREFIX/drive_c}
+  local p=${1//%C%/$WINEPREFIX/drive_c} found
   p=${p//%USER%/$(e2e_wine_user)}
-  host_path "$p"
+  p=$(host_path "$p")
+  # A '*' stands for a name the program makes at random: the first match.
+  if [[ $p == *'*'* ]] && found=$(compgen -G "$p" | head -n 1) && [ -n "$found" ]; then
+    p=$found
+  fi
+  printf '%s\n' "$p"
 }
 
 # The records of a block as uinst.dat bytes into FILE: each record ends in a
@@ -125,7 +130,14 @@ compare_state() {
 run_check() {  # BLOCK; the command's words are in `words`
   local cmd=${words[0]} block=$1 path tmp f
   case "$cmd" in
-    remove) rm -rf -- "$(check_path "${words[1]}")" ;;
+    remove)
+      # Every match of a '*' (the random folders of earlier runs).
+      path=$(check_path "${words[1]}")
+      if [[ $path == *'*'* ]]; then
+        compgen -G "$path" | while IFS= read -r p; do rm -rf -- "$p"; done
+      else
+        rm -rf -- "$path"
+      fi ;;
     symlink) ln -s -- "$(check_path "${words[2]}")" "$(check_path "${words[1]}")" ;;
     bigfile)
       path=$(check_path "${words[1]}")

@@ -46,7 +46,7 @@ done < <(grep -E '^[a-z]' "$E2E_SRC/commands.txt")
 cmds=()      # one entry per command: the command line
 blocks=()    # the block text of a command that takes one
 linenos=()
-needs_program=0; needs_recorder=0; needs_mksetupdat=0; progman=1
+needs_program=0; needs_recorder=0; needs_marker=0; needs_mksetupdat=0; progman=1
 {
   n=0; in_block=0; text=""
   while IFS= read -r line || [ -n "$line" ]; do
@@ -72,6 +72,7 @@ needs_program=0; needs_recorder=0; needs_mksetupdat=0; progman=1
       setupdat) needs_mksetupdat=1 ;;
       program) needs_program=1 ;;
       recorder) needs_recorder=1 ;;
+      marker) needs_marker=1 ;;
     esac
     [ "$word" = noprogman ] && { progman=0; continue; }
     cmds+=("$trimmed"); blocks+=(""); linenos+=("$n")
@@ -82,6 +83,8 @@ needs_program=0; needs_recorder=0; needs_mksetupdat=0; progman=1
 [ -f "$E2E_UIA" ] || e2e_die "no $E2E_UIA: build the win64 preset first (cmake --build --preset win64)"
 [ $needs_recorder = 0 ] || [ -f "$E2E_RECORDER" ] ||
   e2e_die "no $E2E_RECORDER: build the win64 preset first"
+[ $needs_marker = 0 ] || { [ -f "$E2E_MARKER" ] && [ -f "$E2E_PROBE" ]; } ||
+  e2e_die "no $E2E_MARKER or $E2E_PROBE: build the win64 preset first"
 [ $needs_program = 0 ] || [ -f "$E2E_PROGRAM" ] ||
   e2e_die "no $E2E_PROGRAM: build the win64 preset first"
 [ $needs_mksetupdat = 0 ] || [ -x "$E2E_SETUPDAT" ] ||
@@ -282,6 +285,12 @@ run_host() {
       local dir=$(host_path "${words[1]}")
       mkdir -p "$dir"
       cp "$E2E_RECORDER" "$dir/${words[2]}" ;;
+    plant)
+      local dir=$(host_path "${words[1]}") name
+      mkdir -p "$dir"
+      for name in "${words[@]:2}"; do
+        if [ "$name" = probe.exe ]; then cp "$E2E_PROBE" "$dir/$name"; else cp "$E2E_MARKER" "$dir/$name"; fi
+      done ;;
     uiacopy)
       local dir=$(host_path "${words[1]}")
       mkdir -p "$dir"

@@ -19,7 +19,17 @@ namespace {
 
 const std::string kUninstaller = std::string(kTargetDir) + "\\uinst.exe";
 const char kTempDir[] = "C:\\Temp";
-const char kCopy[] = "C:\\Temp\\uinst_torvane.exe";
+// The copy lies in a folder of its own, whose name differs from run to run.
+const char kCopyFolders[] = "C:\\Temp\\torvane_";
+const char kCopyName[] = "\\uinst_torvane.exe";
+bool IsOfTheCopy(const std::string& path) {
+  return path.rfind(kCopyFolders, 0) == 0;
+}
+bool IsTheCopy(const std::string& path) {
+  return IsOfTheCopy(path) && path.size() > sizeof kCopyName &&
+         path.compare(path.size() - (sizeof kCopyName - 1), std::string::npos,
+                      kCopyName) == 0;
+}
 const char kCaption[] = "サンプル アンインストール";
 const char kDefaultCaption[] = "torvane　アンインストール";
 const char kQuestion[] = "サンプルをアンインストールします。";
@@ -95,8 +105,8 @@ size_t Uninstall(sim::SimMachine& m) {
   const size_t handOver = m.operations.size() - start;
   if (m.started.empty()) return handOver;
   const sim::StartedProcess copy = m.started.back();
-  EXPECT_EQ(kCopy, copy.application);
-  m.programPath = kCopy;
+  EXPECT_TRUE(IsTheCopy(copy.application)) << copy.application;
+  m.programPath = copy.application;
   EXPECT_EQ(0, SetupMain(copy.arguments.c_str()));
   return handOver;
 }
@@ -187,7 +197,7 @@ void CheckMachine(const MachineSnapshot& installed, const MachineSnapshot& now,
     if (!kept && !named.items.count(item.first)) lost.push_back(item.first);
   }
   for (const auto& item : now) {
-    if (!installed.count(item.first) && item.first != kCopy) {
+    if (!installed.count(item.first) && !IsOfTheCopy(item.first)) {
       added.push_back(item.first);
     }
   }
@@ -212,8 +222,10 @@ void CheckMachine(const MachineSnapshot& installed, const MachineSnapshot& now,
       break;
     default:
       // It ended before removing anything; the copy may have been made.
-      MachineSnapshot withoutCopy = now;
-      withoutCopy.erase(kCopy);
+      MachineSnapshot withoutCopy;
+      for (const auto& item : now) {
+        if (!IsOfTheCopy(item.first)) withoutCopy.insert(item);
+      }
       EXPECT_EQ(std::vector<std::string>(),
                 SnapshotDifferences(installed, withoutCopy));
       break;
@@ -245,12 +257,17 @@ UninstallOutcome ExpectedUninstallOutcome(const CleanUninstall& clean,
   if (index < clean.handOverOperations) {
     // Once the copy is made, only its start can fail: the run ends.
     if (op.fault == Fault::kProcessStart ||
-        (op.fault == Fault::kFileStatus && op.subject == kCopy)) {
+        (op.fault == Fault::kFileStatus && IsTheCopy(op.subject))) {
       outcome.ending = UninstallEnding::kSilent;
       return outcome;
     }
-    // The copy's time is a courtesy: it is made without.
-    if (op.fault == Fault::kFileTimes) return outcome;
+    // The copy's time is a courtesy: it is made without. A folder name
+    // taken: the next one is made. An unanswered version query counts as
+    // the NT family's.
+    if (op.fault == Fault::kFileTimes || op.fault == Fault::kMakeDirectory ||
+        op.fault == Fault::kVersion) {
+      return outcome;
+    }
     // No copy: in place, uinst.exe cannot delete its own file.
     outcome.inPlace = true;
     outcome.ending = UninstallEnding::kFilesLeft;

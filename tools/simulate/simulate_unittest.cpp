@@ -91,8 +91,8 @@ TEST(SimulateTest, TellsThePublisherWhatThePlayerMeets) {
       {"a missing disc is asked for and cancelled", run(good, {"--type", "1"}, false),
        ToolExit::kNotInstalled,
        {"  E:\\setup.exe starts\n",
-        "    started: \"C:\\Users\\setup\\AppData\\Local\\Temp\\setup_torvane.exe\" -c \"E:\"",
-        "  C:\\Users\\setup\\AppData\\Local\\Temp\\setup_torvane.exe -c \"E:\" starts\n",
+        "    started: \"C:\\Users\\setup\\AppData\\Local\\Temp\\torvane_000102030405060708090a0b0c0d0e0f\\setup_torvane.exe\" -c \"E:\"",
+        "  C:\\Users\\setup\\AppData\\Local\\Temp\\torvane_000102030405060708090a0b0c0d0e0f\\setup_torvane.exe -c \"E:\" starts\n",
         u8"    message \"ゲーム ディスク2をセットしてください\" (インストール; OK/Cancel, "
         u8"warning icon) -> Cancel\n      no other --media folder holds the disc asked for\n",
         u8"    message \"インストールを中止しました。\"",
@@ -120,8 +120,10 @@ TEST(SimulateTest, TellsThePublisherWhatThePlayerMeets) {
         "  HKEY_LOCAL_MACHINE\\Software\\Game\n    Path = C:\\Program Files\\Maker\\Game\n",
         "  HKEY_USERS\\S-1-5-21-", u8"  U ゲーム削除\n",
         "deleted at the next start of Windows:\n"
-        "  C:\\Users\\setup\\AppData\\Local\\Temp\\setup_torvane.exe\n"
-        "  C:\\Users\\setup\\AppData\\Local\\Temp\\uinst_torvane.exe\n",
+        "  C:\\Users\\setup\\AppData\\Local\\Temp\\torvane_000102030405060708090a0b0c0d0e0f\\setup_torvane.exe\n"
+        "  C:\\Users\\setup\\AppData\\Local\\Temp\\torvane_000102030405060708090a0b0c0d0e0f\n"
+        "  C:\\Users\\setup\\AppData\\Local\\Temp\\torvane_101112131415161718191a1b1c1d1e1f\\uinst_torvane.exe\n"
+        "  C:\\Users\\setup\\AppData\\Local\\Temp\\torvane_101112131415161718191a1b1c1d1e1f\n",
         "files and folders left after the uninstall:\n  none\n"
         "registry keys and values left after the uninstall:\n  none\n"
         "files the uninstaller could not delete: none\n"}},

@@ -41,6 +41,19 @@ double SecondsOption(const std::vector<std::string>& words, double fallback) {
   return fallback;
 }
 
+// `text` matches `pattern`, where each '*' stands for any run of bytes
+// (a name the program makes at random).
+bool Matches(const char* text, const char* pattern) {
+  if (*pattern == '*') {
+    for (const char* at = text;; ++at) {
+      if (Matches(at, pattern + 1)) return true;
+      if (!*at) return false;
+    }
+  }
+  if (!*pattern) return !*text;
+  return *text == *pattern && Matches(text + 1, pattern + 1);
+}
+
 bool HasFlag(const std::vector<std::string>& words, const char* flag) {
   for (size_t i = 1; i < words.size(); ++i)
     if (words[i] == flag) return true;
@@ -245,7 +258,7 @@ void Interpreter::Execute(const std::vector<std::string>& words) {
       {"attach", 2, [](Interpreter& in, const Words& w) { in.Attach(w); }},
       {"expect-command-line", 2,
        [](Interpreter& in, const Words& w) {
-         if (in.Named(w[1]).commandLine == w[2]) return;
+         if (Matches(in.Named(w[1]).commandLine.c_str(), w[2].c_str())) return;
          Out("  expected command line " + Quote(w[2]));
          throw Failure{"the command line differs"};
        }},
