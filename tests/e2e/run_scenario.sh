@@ -337,20 +337,25 @@ run_host() {
 }
 
 t_steps=$(e2e_now)
+# After a failure the steps are passed over up to "always": what follows it
+# (restoring what the scenario changed in the shared prefix) runs anyway.
+skipping=0
 for i in "${!cmds[@]}"; do
   line=${cmds[$i]}
+  if [ "$line" = always ]; then skipping=0; continue; fi
+  [ $skipping = 0 ] || continue
   echo "> $line"
   if [ "${cmd_side[${line%% *}]}" = host ]; then
-    run_host "$line" "${blocks[$i]}" || break
+    run_host "$line" "${blocks[$i]}" || skipping=1
     continue
   fi
   if [ $wine_up = 0 ]; then
-    start_wine || break
+    start_wine || { skipping=1; continue; }
   fi
   # uia reads "\r", "\n" and "\t" as escapes: the work folder's backslash
   # goes doubled, so a scenario named t... keeps its path.
   line=${line//%WORK%/"$uia_work"}
-  send_uia "$(win_text "$line")" || break
+  send_uia "$(win_text "$line")" || skipping=1
 done
 
 if [ $status != 0 ] && [ $wine_up = 1 ] && [ -n "$UIA_PID" ]; then
