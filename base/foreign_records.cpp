@@ -7,15 +7,11 @@
 #include "base/cp932.h"
 #include "base/log_record_kinds.h"
 #include "base/programs_list.h"
+#include "base/registry_roots.h"
 #include "base/safe_paths.h"
 
 namespace {
 
-// The roots the removal acts on, as it matches them: exact case, with
-// their backslash. Below HKEY_USERS the first name is the hive.
-const char kCurrentUser[] = "HKEY_CURRENT_USER\\";
-const char kLocalMachine[] = "HKEY_LOCAL_MACHINE\\";
-const char kUsers[] = "HKEY_USERS\\";
 // A user's classes, mounted as a hive of its own, hold what
 // Software\Classes shows; a 32-bit program's view of Software lies below
 // Wow6432Node.
@@ -215,12 +211,12 @@ bool InSharedPlace(const char* logical) {
 const char* ForeignKeyReason(const char* key, LogSeal seal) {
   const char* rest;
   bool classesHive = false;
-  if (StartsWith(key, kCurrentUser)) {
-    rest = key + strlen(kCurrentUser);
-  } else if (StartsWith(key, kLocalMachine)) {
-    rest = key + strlen(kLocalMachine);
-  } else if (StartsWith(key, kUsers)) {
-    const char* hive = key + strlen(kUsers);
+  if (StartsWith(key, kCurrentUserRoot)) {
+    rest = key + strlen(kCurrentUserRoot);
+  } else if (StartsWith(key, kLocalMachineRoot)) {
+    rest = key + strlen(kLocalMachineRoot);
+  } else if (StartsWith(key, kUsersRoot)) {
+    const char* hive = key + strlen(kUsersRoot);
     const char* end = FindBackslash(hive);
     if (!end) return "a hive";
     char name[kLogRecordSize];
@@ -256,7 +252,7 @@ const char* ForeignKeyReason(const char* key, LogSeal seal) {
 }
 
 const char* RegistryEntryReason(const char* key) {
-  if (!StartsWith(key, kCurrentUser) && !StartsWith(key, kLocalMachine)) {
+  if (!StartsWith(key, kCurrentUserRoot) && !StartsWith(key, kLocalMachineRoot)) {
     return nullptr;
   }
   // An empty name could reach such a key under another spelling.

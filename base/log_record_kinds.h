@@ -1,8 +1,11 @@
-// The kind of an uninstall log record: the letter that is its first byte in
-// uinst.dat (install/uninstall_log.h tells the file). The letters are what
-// logs on players' machines hold; they never change.
+// The uninstall log's name in the game's folder, and the kind of its
+// records: the letter that is each one's first byte (install/uninstall_log.h
+// tells the file). The name and the letters are what players' machines hold;
+// they never change.
 #ifndef BASE_LOG_RECORD_KINDS_H_
 #define BASE_LOG_RECORD_KINDS_H_
+
+constexpr char kLogFileName[] = "uinst.dat";
 
 enum class RecordKind : char {
   kFile = 'F',      // a file the install created

@@ -6,6 +6,7 @@
 #include "driver/uninstall_mode.h"
 #include "driver/temp_copy.h"
 #include "base/cp932.h"
+#include "base/log_record_kinds.h"
 #include "install/file_copy.h"
 #include "install/target_dir.h"
 #include "install/uninstall_log.h"
@@ -55,7 +56,10 @@ int SetupMain(const char* commandLine) {
   CopyText(c.SourceDir, kTextSize, c.ProgramDir);
 
   bool uninstaller = IsUninstallerName(fileName);
-  if (uninstaller) AppendText(c.SourceDir, kTextSize, "\\uinst.dat");
+  if (uninstaller) {
+    AppendText(c.SourceDir, kTextSize, "\\");
+    AppendText(c.SourceDir, kTextSize, kLogFileName);
+  }
 
   ParseCommandLine(commandLine ? commandLine : "");
 

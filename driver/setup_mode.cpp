@@ -18,14 +18,13 @@
 #include "removal/removal_engine.h"
 #include "resources/resource_ids.h"
 #include "script/expand.h"
+#include "script/setup_dat_format.h"
 #include "script/setup_script.h"
 #include "ui/install_progress.h"
 #include "ui/options_dialog.h"
 #include "ui/window_helpers.h"
 
 namespace {
-
-const char kScriptName[] = "setup.dat";
 
 // A chosen drive root such as "E:\" loses its backslash: the loader appends
 // one itself before the file name.
@@ -47,7 +46,7 @@ bool FindSourceWithScript() {
       return false;
     }
     TrimDriveRoot(InstallContext.SourceDir);
-    InstallTypeCount = LoadSetupScript(kScriptName);
+    InstallTypeCount = LoadSetupScript(kScriptFileName);
     if (InstallTypeCount == -2) return false;
   }
   return true;
@@ -97,7 +96,7 @@ SetupExit RunSetupMode() {
   // A setup of several discs started from a CD-ROM drive hands over to a
   // copy in a temporary folder, so the drive is free for the disc changes.
   if (SetupCopyMode == 0 && IsCdromDrive(c.ProgramDir[0])) {
-    InstallTypeCount = LoadSetupScript(kScriptName);
+    InstallTypeCount = LoadSetupScript(kScriptFileName);
     if (InstallTypeCount == -2) return SetupExit::kNormal;
     if (CountMedia() > 1) {
       if (HandOverToTempCopy(kSetupCopyName, CallerLaunch
@@ -118,7 +117,7 @@ SetupExit RunSetupMode() {
   if (SetupCopyMode == 1) ScheduleOwnDeletion();
 
   if (InstallTypeCount < 0) {
-    InstallTypeCount = LoadSetupScript(kScriptName);
+    InstallTypeCount = LoadSetupScript(kScriptFileName);
     if (InstallTypeCount == -2) return SetupExit::kNormal;
   }
   if (!FindSourceWithScript()) return SetupExit::kNormal;

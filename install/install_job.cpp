@@ -2,6 +2,7 @@
 
 #include "base/cp932.h"
 #include "base/install_state.h"
+#include "base/log_record_kinds.h"
 #include "install/file_groups.h"
 #include "install/install_errors.h"
 #include "install/registry_entries.h"
@@ -29,7 +30,7 @@ void RunInstallJob(plat::Window window) {
   // error; one that cannot be read is not replaced, lest its items be
   // named by no log: the install stops before anything is copied.
   char logPath[kTextSize];
-  FormatText(logPath, sizeof logPath, "%s\\uinst.dat", InstallContext.TargetDir);
+  FormatText(logPath, sizeof logPath, "%s\\%s", InstallContext.TargetDir, kLogFileName);
   if (MergeEarlierLog(logPath) != 0) {
     FailStage(kErrorWrite, kCannotOpenTarget, logPath);
     return;

@@ -5,6 +5,7 @@
 #include "base/cp932.h"
 #include "base/foreign_records.h"
 #include "base/install_state.h"
+#include "base/registry_roots.h"
 #include "install/install_errors.h"
 #include "install/uninstall_log.h"
 #include "script/expand.h"
@@ -13,10 +14,6 @@
 namespace {
 
 constexpr char kRegEntry[] = "REG,";
-// The two roots written, with their backslash; compared case-sensitively.
-constexpr char kCurrentUser[] = "HKEY_CURRENT_USER\\";
-constexpr char kLocalMachine[] = "HKEY_LOCAL_MACHINE\\";
-constexpr char kUsers[] = "HKEY_USERS\\";
 
 bool StartsWith(const char* text, const char* prefix) {
   return strncmp(text, prefix, strlen(prefix)) == 0;
@@ -26,11 +23,11 @@ bool StartsWith(const char* text, const char* prefix) {
 
 bool LogRegistryKey(const char* key) {
   char record[kTextSize];
-  if (InstallContext.UserHive[0] && StartsWith(key, kCurrentUser)) {
+  if (InstallContext.UserHive[0] && StartsWith(key, kCurrentUserRoot)) {
     // HKEY_USERS\hive, then the key from its first backslash on.
-    CopyText(record, sizeof record, kUsers);
+    CopyText(record, sizeof record, kUsersRoot);
     AppendText(record, sizeof record, InstallContext.UserHive);
-    AppendText(record, sizeof record, key + strlen(kCurrentUser) - 1);
+    AppendText(record, sizeof record, key + strlen(kCurrentUserRoot) - 1);
   } else {
     CopyText(record, sizeof record, key);
   }
@@ -41,8 +38,8 @@ int SetRegistryValue(const char* key, const char* name, const char* data) {
   plat::RegKey root;
   plat::RegKey hive = nullptr;
   const char* subkey;
-  if (StartsWith(key, kCurrentUser)) {
-    subkey = key + strlen(kCurrentUser);
+  if (StartsWith(key, kCurrentUserRoot)) {
+    subkey = key + strlen(kCurrentUserRoot);
     root = plat::RegistryRoot(plat::RegRoot::kCurrentUser);
     if (InstallContext.UserHive[0]) {
       if (plat::RegistryOpen(plat::RegistryRoot(plat::RegRoot::kUsers),
@@ -52,8 +49,8 @@ int SetRegistryValue(const char* key, const char* name, const char* data) {
       }
       root = hive;
     }
-  } else if (StartsWith(key, kLocalMachine)) {
-    subkey = key + strlen(kLocalMachine);
+  } else if (StartsWith(key, kLocalMachineRoot)) {
+    subkey = key + strlen(kLocalMachineRoot);
     root = plat::RegistryRoot(plat::RegRoot::kLocalMachine);
   } else {
     // Never written, so never made: recorded as it stands, and never

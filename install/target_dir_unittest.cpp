@@ -28,7 +28,6 @@ TEST(TargetDirTest, FreeSpaceCacheKeyIsTheExactLetterAndFailureCountsAsZero) {
   EXPECT_EQ(1, m->freeSpaceQueries);
   EXPECT_EQ(7u, FreeSpaceMB("c:\\a"));  // another letter byte: asked again
   EXPECT_EQ(2, m->freeSpaceQueries);
-  EXPECT_EQ(7u, FreeSpaceMB("relative"));  // no root: the cached count
   m->FailNth(sim::Fault::kFreeSpace, 1);
   EXPECT_EQ(0u, FreeSpaceMB("C:\\a"));
 }

@@ -7,6 +7,7 @@
 #include "base/cp932.h"
 #include "base/install_state.h"
 #include "base/programs_list.h"
+#include "base/registry_roots.h"
 #include "base/safe_paths.h"
 #include "install/file_copy.h"
 #include "install/file_groups.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr char kLocalMachine[] = "HKEY_LOCAL_MACHINE\\";
 
 uint32_t TextCrc(uint32_t running, const char* text) {
   return Crc32(running, text, strlen(text));
@@ -94,7 +94,7 @@ void WriteUninstallEntry(const char* key) {
   // A reinstall's entry starts afresh: a version or publisher the script no
   // longer gives does not stay from the one before.
   const plat::RegKey machine = plat::RegistryRoot(plat::RegRoot::kLocalMachine);
-  const char* subkey = key + strlen(kLocalMachine);
+  const char* subkey = key + strlen(kLocalMachineRoot);
   plat::RegistryDeleteKey(machine, subkey);
   plat::RegKey entry;
   if (plat::RegistryCreate(machine, subkey, &entry) != 0) {

@@ -5,6 +5,7 @@
 
 #include "base/cp932.h"
 #include "base/install_state.h"
+#include "base/log_record_kinds.h"
 #include "base/safe_paths.h"
 #include "install/install_errors.h"
 #include "install/log_seal.h"
@@ -61,8 +62,6 @@ uint32_t FindSlot(uint32_t hash, char type, const char* text) {
 
 // Room of one OPTFILE entry, NUL included.
 constexpr size_t kEntrySize = kPathSize;
-
-const char kLogName[] = "\\uinst.dat";
 
 // Appends a record to `out` (nullptr: only counts) at `*at`.
 void PutRecord(char* out, size_t* at, char type, const char* text) {
@@ -327,7 +326,8 @@ void SaveUninstallLog(plat::Window window) {
   }
   char path[kTextSize];
   CopyText(path, sizeof path, InstallContext.TargetDir);
-  AppendText(path, sizeof path, kLogName);
+  AppendText(path, sizeof path, "\\");
+  AppendText(path, sizeof path, kLogFileName);
   logged = AddLogRecord(RecordKind::kFile, path) != kLogRefused && logged;
   // The T and U records come from the script straight into the file; the
   // reader holds them in the list like any other.

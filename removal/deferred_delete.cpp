@@ -15,8 +15,8 @@ const char kTempSuffix[] = ".tmp";
 const char kAsideSuffix[] = ".old";
 const char kSection[] = "[rename]";
 const char kEntryFormat[] = "NUL=%s\n";
-// A line arrives in pieces of at most kWininitLineSize - 1 bytes and a NUL,
-// as fgets gives them; a longer line is read as several.
+// The file is read in blocks of this many bytes; a line of any length, NUL
+// bytes among it, is carried whole across them.
 constexpr size_t kReadChunk = 512;
 
 // The ini read as a text file: CR LF arrives as LF.

@@ -8,6 +8,7 @@
 #include "base/log_record_kinds.h"
 #include "base/foreign_records.h"
 #include "base/install_state.h"
+#include "base/registry_roots.h"
 #include "base/safe_paths.h"
 #include "install/log_seal.h"
 #include "install/paths.h"
@@ -17,19 +18,17 @@
 
 namespace {
 
-// A pattern's folder, backslash included, must be kMinPatternFolder long,
-// so that no pattern reaches into a drive root or a short top-level folder.
+// The progress bar's range: 0 to this.
 constexpr int kPercent = 100;
 
-// Roots of the recorded key paths, matched with their backslash and in
-// exact case.
+// Roots of the recorded key paths.
 const struct {
   const char* prefix;
   plat::RegRoot root;
 } kKeyRoots[] = {
-    {"HKEY_CURRENT_USER\\", plat::RegRoot::kCurrentUser},
-    {"HKEY_LOCAL_MACHINE\\", plat::RegRoot::kLocalMachine},
-    {"HKEY_USERS\\", plat::RegRoot::kUsers},
+    {kCurrentUserRoot, plat::RegRoot::kCurrentUser},
+    {kLocalMachineRoot, plat::RegRoot::kLocalMachine},
+    {kUsersRoot, plat::RegRoot::kUsers},
 };
 
 // One walk of the log: the step counter and what each finished step does.
@@ -114,7 +113,8 @@ bool DeletedBefore(int index, const char* record) {
 void RemoveSealOfRemovedLog(int count) {
   char log[kTextSize];
   CopyText(log, sizeof log, InstallContext.TargetDir);
-  AppendText(log, sizeof log, "\\uinst.dat");
+  AppendText(log, sizeof log, "\\");
+  AppendText(log, sizeof log, kLogFileName);
   for (int i = 0; i < count; ++i) {
     const char* record = LogRecordAt(i);
     if (KindOf(record) == RecordKind::kFile && !g_foreign[i] &&

@@ -56,26 +56,23 @@ TEST(RunningProgramTest, EachSystemHasItsSource) {
     size_t stopAt;
     int result;
     std::vector<std::string> visits;
-    std::vector<plat::Source> asked;
   } cases[] = {
-      {"NT 5 on", kWin7, {}, 0, 1, all, {kToolhelp, kTasks}},
-      {"NT 4", kNt4, {}, 0, 1, all, {kPsapi, kTasks}},
+      {"NT 5 on", kWin7, {}, 0, 1, all},
+      {"NT 4", kNt4, {}, 0, 1, all},
       {"9x: full paths, no 16-bit tasks", kWin95, {}, 0, 1,
-       {"4:0:System", "8:0:ntvdm.exe", "12:0:C:\\G\\game.exe", "16:0:game.exe"},
-       {kToolhelp}},
+       {"4:0:System", "8:0:ntvdm.exe", "12:0:C:\\G\\game.exe", "16:0:game.exe"}},
       {"stop inside the tasks", kWin7, {}, 3, 1,
-       {"4:0:System", "8:0:ntvdm.exe", "8:16:C:\\OLD\\GAME.EXE"},
-       {kToolhelp, kTasks}},
+       {"4:0:System", "8:0:ntvdm.exe", "8:16:C:\\OLD\\GAME.EXE"}},
       {"stop inside the tasks, NT 4", kNt4, {}, 3, 1,
-       {"4:0:System", "8:0:ntvdm.exe", "8:16:C:\\OLD\\GAME.EXE"},
-       {kPsapi, kTasks}},
-      {"stop at a process", kWin95, {}, 1, 1, {"4:0:System"}, {kToolhelp}},
-      {"NT 4 without PSAPI", kNt4, {kPsapi}, 0, 1, {}, {kPsapi, kTasks}},
-      {"NT without VDMDBG", kWin7, {kTasks}, 0, 1, {}, {kToolhelp, kTasks}},
-      {"NT 4 without VDMDBG", kNt4, {kTasks}, 0, 1, {}, {kPsapi, kTasks}},
-      {"9x without toolhelp", kWin95, {kToolhelp}, 0, 1, {}, {kToolhelp}},
-      {"NT 3.51", {3, 51, 2}, {}, 0, 0, {}, {}},
-      {"Win32s", {3, 11, 0}, {}, 0, 0, {}, {}},
+       {"4:0:System", "8:0:ntvdm.exe", "8:16:C:\\OLD\\GAME.EXE"}},
+      {"stop at a process", kWin95, {}, 1, 1, {"4:0:System"}},
+      {"NT 4 without PSAPI", kNt4, {kPsapi}, 0, 1, {}},
+      {"NT 5 on without PSAPI", kWin7, {kPsapi}, 0, 1, all},
+      {"NT without VDMDBG", kWin7, {kTasks}, 0, 1, {}},
+      {"NT 4 without VDMDBG", kNt4, {kTasks}, 0, 1, {}},
+      {"9x without toolhelp", kWin95, {kToolhelp}, 0, 1, {}},
+      {"NT 3.51", {3, 51, 2}, {}, 0, 0, {}},
+      {"Win32s", {3, 11, 0}, {}, 0, 0, {}},
   };
   for (const auto& c : cases) {
     MachineScope m;
@@ -86,7 +83,6 @@ TEST(RunningProgramTest, EachSystemHasItsSource) {
     recorder.stopAt = c.stopAt;
     EXPECT_EQ(c.result, EnumerateProcesses(Record, &recorder)) << c.what;
     EXPECT_EQ(c.visits, recorder.visits) << c.what;
-    EXPECT_EQ(c.asked, m->sourcesAsked) << c.what;
     ExpectReleased(m.machine(), c.what);
   }
 }

@@ -14,6 +14,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// The script's file name beside the installer's program.
+constexpr char kScriptFileName[] = "setup.dat";
+
 // The key of the format version, as looked up: with its comma.
 constexpr char kVersionKey[] = "SETUPVER,";
 constexpr size_t kVersionKeyLength = sizeof kVersionKey - 1;

@@ -89,11 +89,6 @@ int Tell(plat::Window dialog, const char* format, unsigned style) {
   return plat::ShowMessage(dialog, text, kSetupCaption, style);
 }
 
-bool IsDriveRoot(const char* path) {
-  size_t n = strlen(path);
-  return (n == 2 || (n == 3 && path[2] == '\\')) && StartsWithDriveLetter(path);
-}
-
 // A drive root, the Windows folder, the system folder and what lies below
 // them hold what the system owns: an install there would overwrite it, and
 // its rollback or uninstall remove it. So does a path that does not say
@@ -161,7 +156,8 @@ int ValidateTargetDir(plat::Window dialog) {
                       kSetupCaption, plat::kMbIconInformation);
     return 0;
   }
-  int kind = IsDriveRoot(target) ? plat::kPathDirectory : plat::PathKind(target);
+  // A drive root never gets here: it was refused above.
+  int kind = plat::PathKind(target);
   if (kind == plat::kPathMissing) {
     if (Tell(dialog, "%sは存在していません。作成しますか？", plat::kMbYesNo) !=
         plat::kIdYes) {

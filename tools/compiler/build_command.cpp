@@ -11,7 +11,7 @@
 #include "tools/compiler/setup_dat_writer.h"
 #include "tools/host/files.h"
 #include "tools/host/text_codec.h"
-#include "tools/media/media_folders.h"
+#include "tools/media/release_media.h"
 #include "tools/script/group_entries.h"
 
 void PrintDiagnostics(const CommandIo& io, const std::string& source, Diagnostics diagnostics,
@@ -83,16 +83,6 @@ void PrintSummary(FILE* out, const std::string& output, const SetupDatResult& re
 }
 
 }  // namespace
-
-void PrintDiagnostics(const CommandIo& io, const std::string& source, Diagnostics diagnostics) {
-  std::stable_sort(diagnostics.begin(), diagnostics.end(),
-                   [](const Diagnostic& a, const Diagnostic& b) { return a.where < b.where; });
-  for (const Diagnostic& d : diagnostics) {
-    std::string where = source + (d.where ? ":" + std::to_string(d.where) : "");
-    fprintf(io.err, "%s: %s%s\n", where.c_str(), d.warning ? "warning: " : "",
-            d.text.c_str());
-  }
-}
 
 ToolExit RunBuild(const Args& args, const CommandIo& io) {
   ParsedArgs parsed;

@@ -8,7 +8,7 @@
 #include "tools/host/files.h"
 #include "tools/host/host.h"
 #include "tools/host/text_codec.h"
-#include "tools/media/media_folders.h"
+#include "tools/media/release_media.h"
 #include "tools/script/escape_checks.h"
 #include "tools/script/group_entries.h"
 #include "tools/script/script_checks.h"
@@ -37,7 +37,7 @@ bool HasErrorOn(const Diagnostics& diagnostics, size_t line) {
 // folders are given; without them, only the last entry of a group may lack
 // its '=' (the installer takes the rest of the value as its file name).
 // Files are only read when nothing else is wrong.
-void FillGroupEntries(ScriptEntries* entries, const MediaFolders& media,
+void FillGroupEntries(ScriptEntries* entries, const ReleaseMedia& media,
                       const SetupDatOptions& options, SetupDatResult* result) {
   Diagnostics* out = &result->diagnostics;
   std::map<ScriptEntry*, std::vector<GroupItem>> groups;
@@ -55,7 +55,7 @@ void FillGroupEntries(ScriptEntries* entries, const MediaFolders& media,
       std::string why;
       const MediumSource* source = nullptr;
       MediumItem found;
-      if (media.HasFolders() && !item.IsFolder() && !item.text.empty() &&
+      if (media.HasMedia() && !item.IsFolder() && !item.text.empty() &&
           media.Locate(item, &file, &why)) {
         source = media.Source(file.first);
         found = source->Find(file.second);
@@ -70,10 +70,10 @@ void FillGroupEntries(ScriptEntries* entries, const MediaFolders& media,
       // An entry that writes its size is held against its file where that
       // medium has a folder.
       if (!GroupEntryProblem(item, *entries).empty() ||
-          (item.hasEquals && (item.IsFolder() || !media.HasFolders() || !why.empty()))) {
+          (item.hasEquals && (item.IsFolder() || !media.HasMedia() || !why.empty()))) {
         continue;
       }
-      if (!media.HasFolders()) {
+      if (!media.HasMedia()) {
         if (i + 1 < items.size()) {
           AddError(out, group->where,
                    where + "no '=': the installer would take " +
@@ -153,7 +153,7 @@ SetupDatResult BuildSetupDat(const std::string& text,
   // something is wrong already.
   ReadSource(text, &entries, &result.diagnostics);
   CheckScript(entries, &result.diagnostics);
-  MediaFolders media;
+  ReleaseMedia media;
   std::string problem;
   if (!media.Set(entries, options.media, &problem)) {
     AddError(&result.diagnostics, 0, problem);

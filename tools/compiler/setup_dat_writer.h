@@ -14,7 +14,8 @@
 #include "tools/script/script_entries.h"
 
 struct SetupDatOptions {
-  // One folder per medium, in the script's media order (media_folders.h).
+  // A folder or disc image per medium, in the script's media order
+  // (release_media.h).
   std::vector<std::string> media;
   // Where the progress bar of large media goes (if it is a terminal).
   FILE* progress = nullptr;

@@ -5,8 +5,10 @@
 #include <set>
 
 #include "base/cp932.h"
+#include "script/setup_dat_format.h"
 #include "tools/disc/disc_writer.h"
 #include "tools/host/text_codec.h"
+#include "tools/media/setup_exe.h"
 
 namespace {
 
@@ -25,9 +27,6 @@ constexpr unsigned long long kDvdSectors = 2295104;
 constexpr unsigned long long kDvdDualSectors = 4171712;
 // The names a warning lists of what no entry names.
 constexpr size_t kLeftOffNamed = 10;
-
-const char kScriptName[] = "setup.dat";
-const char kProgramName[] = "setup.exe";
 
 std::string Quoted(const std::string& utf8) { return "\"" + utf8 + "\""; }
 
@@ -115,7 +114,7 @@ std::string NameProblem(const DiscFile& item) {
 // Where an entry names each file of medium `index`: its group's line, in
 // the order the installer reads them.
 std::vector<std::pair<std::string, size_t>> EntryFiles(const ScriptEntries& script,
-                                                       const MediaFolders& media, size_t index) {
+                                                       const ReleaseMedia& media, size_t index) {
   std::vector<std::pair<std::string, size_t>> files;
   for (const std::string& name : NamedGroups(script)) {
     const ScriptEntry* group = FindEntry(script, name);
@@ -265,7 +264,7 @@ void CheckDiscFiles(DiscPlan* plan, const std::string& disc, Diagnostics* out) {
   }
 }
 
-std::vector<DiscPlan> PlanDiscs(const ScriptEntries& script, const MediaFolders& media,
+std::vector<DiscPlan> PlanDiscs(const ScriptEntries& script, const ReleaseMedia& media,
                                 const DiscOptions& options, Diagnostics* out) {
   std::vector<DiscPlan> plans;
   if (!media.Source(media.Media().size() - 1)) {
@@ -308,14 +307,14 @@ std::vector<DiscPlan> PlanDiscs(const ScriptEntries& script, const MediaFolders&
     DiscFiller filler(&plan, source);
     if (index == 0) {
       if (options.setupExeGiven) {
-        filler.PlaceGiven(kProgramName, options.setupExe, options.now);
+        filler.PlaceGiven(kProgramFileName, options.setupExe, options.now);
       } else {
         AddError(out, 0, disc + ": no setup.exe at its root: put it there or give --setup-exe");
       }
-      if (source.Find(kScriptName).kind == host::PathKind::kFile) {
+      if (source.Find(kScriptFileName).kind == host::PathKind::kFile) {
         AddWarning(out, 0, disc + ": its setup.dat is replaced by the one built from the source");
       }
-      filler.PlaceGiven(kScriptName, options.setupDat, options.now);
+      filler.PlaceGiven(kScriptFileName, options.setupDat, options.now);
     }
     // An entry finds its file as Windows would.
     for (const auto& [path, where] : EntryFiles(script, media, index)) {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/media/media_folders.h"
+#include "tools/media/release_media.h"
 #include "tools/script/script_entries.h"
 
 struct DiscFile {
@@ -47,7 +47,7 @@ bool ParseCapacity(const std::string& text, unsigned long long* bytes);
 // One plan per medium in the order of `media`, whose sources must be
 // folders; what a disc cannot carry goes into `diagnostics` as an error,
 // with the line of its entry where it has one.
-std::vector<DiscPlan> PlanDiscs(const ScriptEntries& script, const MediaFolders& media,
+std::vector<DiscPlan> PlanDiscs(const ScriptEntries& script, const ReleaseMedia& media,
                                 const DiscOptions& options, Diagnostics* diagnostics);
 
 // Adds to `diagnostics` what of the plan's files a disc cannot carry (each

@@ -11,7 +11,7 @@
 #include "tools/disc/disc_writer.h"
 #include "tools/host/files.h"
 #include "tools/script/group_entries.h"
-#include "tools/media/media_folders.h"
+#include "tools/media/release_media.h"
 #include "tools/compiler/setup_dat_writer.h"
 #include "tools/media/setup_exe.h"
 #include "tools/host/text_codec.h"
@@ -19,7 +19,6 @@
 namespace {
 
 const char kDefaultCapacity[] = "dvd";
-const char kProgramName[] = "setup.exe";
 const char kPartial[] = ".part";  // an image being written
 
 void RemoveFiles(const std::vector<std::string>& files) {
@@ -27,18 +26,18 @@ void RemoveFiles(const std::vector<std::string>& files) {
 }
 
 // The first folder's setup.exe, or the one given; false with `problem`.
-bool SetupExeBytes(const ParsedArgs& parsed, const MediaFolders& media, std::string* bytes,
+bool SetupExeBytes(const ParsedArgs& parsed, const ReleaseMedia& media, std::string* bytes,
                    std::string* where, std::string* problem) {
   if (parsed.Has("--setup-exe")) {
     *where = parsed.Values("--setup-exe")[0];
     return ReadWholeFile(*where, bytes, problem);
   }
   const MediumSource* first = media.Source(0);
-  if (!first || first->Find(kProgramName).kind != host::PathKind::kFile) return true;
-  *where = first->Name(kProgramName);
+  if (!first || first->Find(kProgramFileName).kind != host::PathKind::kFile) return true;
+  *where = first->Name(kProgramFileName);
   bool read = false;
   first->Read(
-      {kProgramName},
+      {kProgramFileName},
       [&](const std::string&, const BlockReader& reader) {
         char block[1 << 16];
         long long got;
@@ -54,7 +53,7 @@ bool SetupExeBytes(const ParsedArgs& parsed, const MediaFolders& media, std::str
 // every entry's file with its size and CRC-32. "" when all are right.
 std::string ReadBack(const std::vector<std::string>& images, const std::vector<DiscPlan>& plans,
                      const ScriptEntries& script, FileMeasurer& progress) {
-  MediaFolders discs;
+  ReleaseMedia discs;
   std::string problem;
   if (!discs.Set(script, images, &problem)) return problem;
   for (size_t i = 0; i < plans.size(); ++i) {
@@ -160,7 +159,7 @@ ToolExit RunImage(const Args& args, const CommandIo& io) {
   SetupDatResult result = BuildSetupDat(text, build);
   Diagnostics diagnostics = result.diagnostics;
   std::vector<DiscPlan> plans;
-  MediaFolders media;
+  ReleaseMedia media;
   if (result.ok) {
     options.setupDat = result.bytes;
     media.Set(result.entries, build.media, &problem);  // build has opened them already

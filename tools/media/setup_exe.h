@@ -8,6 +8,9 @@
 
 #include <string>
 
+// Its name at the root of the first disc, beside setup.dat.
+constexpr char kProgramFileName[] = "setup.exe";
+
 // "" when `bytes` are the installer's program, else why not. With
 // `checksum`, its header must also carry the checksum of its bytes.
 std::string SetupExeProblem(const std::string& bytes, bool checksum);

@@ -6,12 +6,13 @@
 #include <map>
 
 #include "tools/command/command_line.h"
+#include "script/setup_dat_format.h"
 #include "tools/command/commands.h"
 #include "tools/script/escape_checks.h"
 #include "tools/host/files.h"
 #include "tools/script/group_entries.h"
 #include "tools/host/host.h"
-#include "tools/media/media_folders.h"
+#include "tools/media/release_media.h"
 #include "tools/media/media_source.h"
 #include "tools/script/script_warnings.h"
 #include "tools/media/setup_exe.h"
@@ -24,11 +25,8 @@ struct Check {
   GroupItem entry;
 };
 
-const char kScriptName[] = "setup.dat";
-const char kProgramName[] = "setup.exe";
-
 // The label each disc image is found by.
-void CheckLabels(const MediaFolders& media, const ScriptEntries& script,
+void CheckLabels(const ReleaseMedia& media, const ScriptEntries& script,
                  Diagnostics* mismatches) {
   for (size_t i = 0; media.Source(i); ++i) {
     const MediumSource& source = *media.Source(i);
@@ -50,7 +48,7 @@ using LookAlikes = std::map<size_t, std::map<std::string, std::string>>;
 // Why the installer would not find `path` of `entry`, with what the media
 // hold instead: the file on another disc, or a name on its own medium that
 // only looks the same.
-std::string Missing(const MediaFolders& media, const GroupItem& entry, const MediumPath& path,
+std::string Missing(const ReleaseMedia& media, const GroupItem& entry, const MediumPath& path,
                     LookAlikes* lookAlikes) {
   const MediumSource& own = *media.Source(path.first);
   std::string text = "missing file " + own.Name(path.second);
@@ -89,7 +87,7 @@ std::string Missing(const MediaFolders& media, const GroupItem& entry, const Med
 
 // What the first disc image shows the installer besides the entries'
 // files: setup.exe and this setup.dat at the root.
-void CheckImages(const MediaFolders& media, const std::string& setupDat,
+void CheckImages(const ReleaseMedia& media, const std::string& setupDat,
                  Diagnostics* mismatches) {
   for (size_t i = 0; media.Source(i); ++i) {
     const MediumSource& source = *media.Source(i);
@@ -97,9 +95,9 @@ void CheckImages(const MediaFolders& media, const std::string& setupDat,
     std::string program, onDisc, why, problem;
     bool handed = false, read = false;
     source.Read(
-        {kProgramName, kScriptName},
+        {kProgramFileName, kScriptFileName},
         [&](const std::string& path, const BlockReader& reader) {
-          std::string& bytes = path == kProgramName ? program : onDisc;
+          std::string& bytes = path == kProgramFileName ? program : onDisc;
           handed = handed || &bytes == &onDisc;
           char block[1 << 16];
           long long got;
@@ -107,17 +105,17 @@ void CheckImages(const MediaFolders& media, const std::string& setupDat,
           read = read || (&bytes == &onDisc && got == 0);
         },
         &problem);
-    if (source.Find(kProgramName).kind != host::PathKind::kFile) {
-      AddError(mismatches, 0, "missing file " + source.Name(kProgramName));
+    if (source.Find(kProgramFileName).kind != host::PathKind::kFile) {
+      AddError(mismatches, 0, "missing file " + source.Name(kProgramFileName));
     } else if (!SetupExeProblem(program, true).empty()) {
-      AddError(mismatches, 0, source.Name(kProgramName) + ": " + SetupExeProblem(program, true));
+      AddError(mismatches, 0, source.Name(kProgramFileName) + ": " + SetupExeProblem(program, true));
     }
     if (!handed) {
-      AddError(mismatches, 0, "missing file " + source.Name(kScriptName));
+      AddError(mismatches, 0, "missing file " + source.Name(kScriptFileName));
     } else if (!read) {
-      AddError(mismatches, 0, "cannot read " + source.Name(kScriptName) + ": " + why);
+      AddError(mismatches, 0, "cannot read " + source.Name(kScriptFileName) + ": " + why);
     } else if (onDisc != setupDat) {
-      AddError(mismatches, 0, source.Name(kScriptName) + ": not the setup.dat verified");
+      AddError(mismatches, 0, source.Name(kScriptFileName) + ": not the setup.dat verified");
     }
   }
 }
@@ -148,7 +146,7 @@ ToolExit RunVerify(const Args& args, const CommandIo& io) {
   CheckEscapes(contents.entries, &escapes);
   for (const Diagnostic& d : escapes) contents.problems.push_back({d.where, d.text});
   PrintDatProblems(io, file, contents.problems);
-  MediaFolders media;
+  ReleaseMedia media;
   if (!media.Set(contents.entries, parsed.Values("--media"), &problem)) {
     PrintError(io, "verify: " + problem);
     return ExitFor(media.Failure());

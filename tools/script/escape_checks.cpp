@@ -12,8 +12,6 @@
 
 namespace {
 
-const char kOwnLog[] = "uinst.dat";
-
 // The key of a REG entry's value: after its type condition, up to the
 // first comma.
 std::string RegistryKeyOf(const std::string& value) {
@@ -59,7 +57,7 @@ DumpRoots RootsOfLog(const std::vector<std::string>& records,
   DumpRoots roots{std::string(), playerFolders};
   for (const std::string& record : records) {
     const char* cut = FindLastBackslash(record.c_str());
-    if (KindOf(record.c_str()) == RecordKind::kFile && cut && EqualsNoCase(cut + 1, kOwnLog)) {
+    if (KindOf(record.c_str()) == RecordKind::kFile && cut && EqualsNoCase(cut + 1, kLogFileName)) {
       roots.logFolder = record.substr(1, cut - record.c_str() - 1);
       break;
     }

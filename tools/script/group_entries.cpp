@@ -137,10 +137,14 @@ std::string GroupEntryProblem(const GroupItem& entry,
            "hexadecimal without leading zeros";
   }
   if (entry.medium != '0' && !FindEntry(script, std::string("MEDIA") + entry.medium)) {
-    const std::string medium = Shown(std::string(1, entry.medium));
-    return "medium " + medium + " is unknown: no MEDIA" + medium + " entry";
+    return UnknownMediumText(entry.medium);
   }
   return std::string();
+}
+
+std::string UnknownMediumText(char medium) {
+  const std::string shown = Shown(std::string(1, medium));
+  return "medium " + shown + " is unknown: no MEDIA" + shown + " entry";
 }
 
 std::string SizeField(unsigned long long bytes) {

@@ -54,6 +54,9 @@ std::string JoinGroup(const std::vector<GroupItem>& entries);
 std::string GroupEntryProblem(const GroupItem& entry,
                               const ScriptEntries& script);
 
+// Why an entry's medium cannot be found: its MEDIA key is missing.
+std::string UnknownMediumText(char medium);
+
 // The size field for a file of `bytes` (KiB, rounded up) and the checksum
 // field for its CRC-32 ("%X").
 std::string SizeField(unsigned long long bytes);

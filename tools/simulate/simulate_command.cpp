@@ -8,12 +8,13 @@
 #include "base/programs_list.h"
 #include "platform/platform.h"
 #include "script/install_types.h"
+#include "script/setup_dat_format.h"
 #include "tools/command/command_line.h"
 #include "tools/command/commands.h"
 #include "tools/host/files.h"
 #include "tools/script/group_entries.h"
 #include "tools/host/host.h"
-#include "tools/media/media_folders.h"
+#include "tools/media/release_media.h"
 #include "tools/simulate/player.h"
 #include "tools/simulate/simulation.h"
 #include "tools/script/typical_machine.h"
@@ -178,16 +179,14 @@ void PrintReport(FILE* out, const SimulationResult& r, bool uninstall) {
   if (installed && uninstall) fprintf(out, "(the save-data box left unticked)\n");
 }
 
-const char kScriptName[] = "setup.dat";
-
 // The setup.dat at the root of `disc`: false without one, and with
 // `problem` when it cannot be read.
 bool ReadDiscScript(const MediumSource& disc, std::string* bytes, std::string* problem) {
   problem->clear();
-  if (disc.Find(kScriptName).kind != host::PathKind::kFile) return false;
+  if (disc.Find(kScriptFileName).kind != host::PathKind::kFile) return false;
   bool read = false;
   std::string why = "not found on the medium";
-  if (!disc.Read({kScriptName}, [&](const std::string&, const BlockReader& reader) {
+  if (!disc.Read({kScriptFileName}, [&](const std::string&, const BlockReader& reader) {
         char block[1 << 16];
         long long got;
         while ((got = reader(block, sizeof block, &why)) > 0) bytes->append(block, got);
@@ -195,7 +194,7 @@ bool ReadDiscScript(const MediumSource& disc, std::string* bytes, std::string* p
       }, problem)) {
     return false;
   }
-  if (!read) *problem = "cannot read " + disc.Name(kScriptName) + ": " + why;
+  if (!read) *problem = "cannot read " + disc.Name(kScriptFileName) + ": " + why;
   return read;
 }
 
@@ -237,7 +236,7 @@ ToolExit RunSimulate(const Args& args, const CommandIo& io) {
     return ToolExit::kIo;
   }
   SetupDatContents contents = ReadSetupDat(options.setupDat);
-  MediaFolders media;
+  ReleaseMedia media;
   if (!media.Set(contents.entries, options.media, &problem)) {
     PrintError(io, "simulate: " + problem);
     return ExitFor(media.Failure());
@@ -248,7 +247,7 @@ ToolExit RunSimulate(const Args& args, const CommandIo& io) {
   // The player's setup.exe reads the setup.dat beside it.
   std::string onDisc, scriptName = file;
   if (ReadDiscScript(*media.Source(0), &onDisc, &problem) && onDisc != options.setupDat) {
-    scriptName = media.Source(0)->Name(kScriptName);
+    scriptName = media.Source(0)->Name(kScriptFileName);
     notes.push_back(scriptName + " differs from " + file +
                     ": the dry run runs the disc's, as the player's setup.exe does");
     options.setupDat = onDisc;

@@ -10,6 +10,7 @@
 
 #include "base/cp932.h"
 #include "base/install_state.h"
+#include "base/log_record_kinds.h"
 #include "base/programs_list.h"
 #include "driver/setup_main.h"
 #include "driver/temp_copy.h"
@@ -17,9 +18,10 @@
 #include "resources/resource_ids.h"
 #include "script/install_types.h"
 #include "tests/support/dialog_templates.h"
+#include "tools/media/setup_exe.h"
 #include "tools/script/dat_readers.h"
 #include "tools/script/group_entries.h"
-#include "tools/media/media_folders.h"
+#include "tools/media/release_media.h"
 #include "tools/simulate/player.h"
 #include "tools/simulate/scratch_guard.h"
 #include "tools/host/text_codec.h"
@@ -33,9 +35,9 @@ constexpr char kSystemDrive = 'C';
 constexpr char kDiscDrive = 'E';
 const char kDiscRoot[] = "E:";
 const char kProgramPath[] = "E:\\setup.exe";
-const char kProgramName[] = "setup.exe";
-// A program and the temporary copy it hands over to; a copy that handed
-// over again would be a fault of the installer, not a road to follow.
+// The program, the temporary copy it hands over to, and one more start: a
+// copy that handed over again would be a fault of the installer, shown on
+// the road once and not followed further.
 constexpr int kMaxRuns = 3;
 // Keys every Windows has; the install's own keys go below them.
 const char* const kExistingKeys[] = {"HKEY_LOCAL_MACHINE\\Software",
@@ -62,9 +64,9 @@ const struct {
 // root of every disc, where the installer looks for it after a disc
 // change.
 std::vector<std::set<std::string>> PathsRead(const ScriptEntries& entries,
-                                             const MediaFolders& media, int type) {
+                                             const ReleaseMedia& media, int type) {
   std::vector<std::set<std::string>> paths(media.Media().size());
-  paths[0].insert(kProgramName);
+  paths[0].insert(kProgramFileName);
   const ScriptEntry* typeEntry = FindEntry(entries, "INSTTYPE" + std::to_string(type));
   std::vector<std::string> groups = typeEntry ? GroupNamesOf(ValueOf(*typeEntry))
                                               : std::vector<std::string>();
@@ -169,7 +171,7 @@ void Furnish(sim::SimMachine& machine) {
 
 // The MEDIA entry's two fields for each --media folder or image, in media
 // order; an image carries its own label.
-std::vector<Disc> DiscsOf(const ScriptEntries& entries, const MediaFolders& media,
+std::vector<Disc> DiscsOf(const ScriptEntries& entries, const ReleaseMedia& media,
                           const std::vector<std::string>& folders) {
   std::vector<Disc> discs;
   for (size_t i = 0; i < folders.size() && i < media.Media().size(); ++i) {
@@ -261,7 +263,7 @@ void RunRoads(sim::SimMachine& machine, Player& player, const SimulationOptions&
   }
   if (r->outcome != SimulationOutcome::kInstalled) return;
   r->installed = TakeState(machine);
-  const std::string log = r->targetDir + "\\uinst.dat";
+  const std::string log = r->targetDir + "\\" + kLogFileName;
   r->hasUninstallLog = machine.FileExists(log);
   r->uninstallLog = machine.ReadFile(log);
   if (!options.uninstall) return;
@@ -308,7 +310,7 @@ SimulationResult SimulateInstall(const SimulationOptions& options) {
   ResetProcessState();
   Furnish(machine);
   ScriptEntries entries = ReadSetupDat(options.setupDat).entries;
-  MediaFolders media;
+  ReleaseMedia media;
   if (!media.Set(entries, options.media, &result.problem)) return result;
   std::vector<Disc> discs = DiscsOf(entries, media, options.media);
   const std::vector<std::set<std::string>> read = PathsRead(entries, media, options.type);

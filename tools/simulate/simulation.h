@@ -17,7 +17,7 @@
 
 struct SimulationOptions {
   std::string setupDat;            // the file's bytes
-  std::vector<std::string> media;  // host folders, in the media's order
+  std::vector<std::string> media;  // a folder or disc image per medium, in order
   int type = 0;                    // the install type chosen
   std::string folder;              // code page 932, typed into the folder box
   bool uninstall = false;          // then run the installed uinst.exe

@@ -1,4 +1,4 @@
-#include "tools/media/media_folders.h"
+#include "tools/media/release_media.h"
 
 #include <algorithm>
 #include <map>
@@ -28,7 +28,7 @@ MediumEntry MediumEntryOf(const ScriptEntries& script, char medium) {
   return result;
 }
 
-bool MediaFolders::Set(const ScriptEntries& script,
+bool ReleaseMedia::Set(const ScriptEntries& script,
                        const std::vector<std::string>& folders,
                        std::string* problem) {
   media_ = "0";
@@ -72,7 +72,7 @@ bool MediaFolders::Set(const ScriptEntries& script,
   return true;
 }
 
-std::string MediaFolders::MediaOrder() const {
+std::string ReleaseMedia::MediaOrder() const {
   std::string order;
   for (char medium : media_) {
     if (!order.empty()) order += ", ";
@@ -81,12 +81,12 @@ std::string MediaFolders::MediaOrder() const {
   return order;
 }
 
-bool MediaFolders::Locate(const GroupItem& entry, MediumPath* file,
+bool ReleaseMedia::Locate(const GroupItem& entry, MediumPath* file,
                           std::string* why) const {
   size_t index = media_.find(entry.medium);
   const std::string medium = Shown(std::string(1, entry.medium));
   if (index == std::string::npos) {
-    *why = "medium " + medium + " is unknown: no MEDIA" + medium + " entry";
+    *why = UnknownMediumText(entry.medium);
     return false;
   }
   if (index >= sources_.size()) {
@@ -107,7 +107,7 @@ bool MediaFolders::Locate(const GroupItem& entry, MediumPath* file,
   return true;
 }
 
-void MediaFolders::Measure(const std::vector<MediumPath>& files, FileMeasurer& measurer,
+void ReleaseMedia::Measure(const std::vector<MediumPath>& files, FileMeasurer& measurer,
                            std::vector<FileFacts>* facts, std::vector<std::string>* why) const {
   facts->assign(files.size(), FileFacts());
   why->assign(files.size(), std::string());
@@ -144,7 +144,7 @@ void MediaFolders::Measure(const std::vector<MediumPath>& files, FileMeasurer& m
   }
 }
 
-std::vector<std::string> MediaFolders::MatchLabels(const ScriptEntries& script) {
+std::vector<std::string> ReleaseMedia::MatchLabels(const ScriptEntries& script) {
   const size_t given = sources_.size();
   std::vector<size_t> place(given, given);  // index in media_ by label
   std::vector<bool> taken(given, false);

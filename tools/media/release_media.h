@@ -4,8 +4,8 @@
 // medium, in that order, each holding what the disc holds
 // (media_source.h). On medium 0 the installer looks in the INSTFROM
 // subfolder, on the others at the disc's root.
-#ifndef TOOLS_MEDIA_FOLDERS_H_
-#define TOOLS_MEDIA_FOLDERS_H_
+#ifndef TOOLS_MEDIA_RELEASE_MEDIA_H_
+#define TOOLS_MEDIA_RELEASE_MEDIA_H_
 
 #include <memory>
 #include <string>
@@ -28,14 +28,15 @@ MediumEntry MediumEntryOf(const ScriptEntries& script, char medium);
 // A file of an entry: the index of its medium and its path there.
 using MediumPath = std::pair<size_t, std::string>;
 
-class MediaFolders {
+// The release's media: one folder or disc image per medium of the script.
+class ReleaseMedia {
  public:
   // Opens each folder or image; false with `problem` when there are more
   // of them than media, or one is neither; Failure() then tells why.
   bool Set(const ScriptEntries& script, const std::vector<std::string>& folders,
            std::string* problem);
   Cause Failure() const { return failure_; }
-  bool HasFolders() const { return !sources_.empty(); }
+  bool HasMedia() const { return !sources_.empty(); }
   // The media characters in the folders' order, '0' first.
   const std::string& Media() const { return media_; }
   // The folder or image of the medium at `index` of Media(), or nullptr.
@@ -69,4 +70,4 @@ class MediaFolders {
   Cause failure_ = Cause::kCommandLine;
 };
 
-#endif  // TOOLS_MEDIA_FOLDERS_H_
+#endif  // TOOLS_MEDIA_RELEASE_MEDIA_H_
