@@ -30,7 +30,9 @@ void RunInstallJob(plat::Window window) {
   // error; one that cannot be read is not replaced, lest its items be
   // named by no log: the install stops before anything is copied.
   char logPath[kTextSize];
-  FormatText(logPath, sizeof logPath, "%s\\%s", InstallContext.TargetDir, kLogFileName);
+  CopyText(logPath, sizeof logPath, InstallContext.TargetDir);
+  AppendText(logPath, sizeof logPath, "\\");
+  AppendText(logPath, sizeof logPath, kLogFileName);
   if (MergeEarlierLog(logPath) != 0) {
     FailStage(kErrorWrite, kCannotOpenTarget, logPath);
     return;
