@@ -4,17 +4,19 @@
 // Input: NUL-separated fields: the label; the damage, blank-separated
 // OFFSET:BYTE pairs (decimal) written over the image once it is made; then
 // a file name (code page 932, as the seeds are) and its bytes, a name and
-// its bytes, ... An undamaged image
-// that was written opens again with the label it was given and every file;
-// a damaged one opens or is refused, and what it lists can be read. The
-// files go through image's checks first, as on the command line.
+// its bytes, ... An undamaged image that was written opens again with the
+// label it was given (one image accepts) and every file under its name with
+// its bytes; a damaged one opens or is refused, and what it lists can be
+// read. The files go through image's checks first, as on the command line.
 #include <unistd.h>
 
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "fuzz/fuzz_targets.h"
+#include "tools/disc/disc_layout.h"
 #include "tools/disc/disc_writer.h"
 #include "tools/host/text_codec.h"
 #include "tools/media/media_source.h"
@@ -76,21 +78,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!written) return 0;
   Damage(path, fields[1]);
   std::unique_ptr<MediumSource> image = OpenDiscImage(path, &problem);
-  FUZZ_CHECK(image || !fields[1].empty());
-  if (image) {
-    std::vector<MediumItem> items;
-    FUZZ_CHECK(image->List(&items, &problem));
-    std::vector<std::string> paths;
-    for (const MediumItem& item : items) paths.push_back(item.path);
-    size_t handed = 0;
-    image->Read(paths, [&](const std::string&, const BlockReader& read) {
-      char block[4096];
-      std::string why;
-      while (read(block, sizeof block, &why) > 0) {
-      }
-      ++handed;
-    }, &problem);
-    FUZZ_CHECK(handed <= paths.size());
+  const bool damaged = !fields[1].empty();
+  FUZZ_CHECK(image || damaged);
+  if (!image) {
+    host::RemoveFile(path);
+    return 0;
+  }
+  // Whatever the damage, what the image lists can be read without a fault.
+  std::vector<MediumItem> items;
+  bool listed = image->List(&items, &problem);
+  FUZZ_CHECK(listed || damaged);
+  std::vector<std::string> paths;
+  for (const MediumItem& item : items) {
+    if (item.kind == host::PathKind::kFile) paths.push_back(item.path);
+  }
+  std::map<std::string, std::string> read;
+  image->Read(paths, [&](const std::string& at, const BlockReader& reader) {
+    char block[4096];
+    std::string why;
+    long long got;
+    std::string& bytes = read[at];
+    while ((got = reader(block, sizeof block, &why)) > 0) bytes.append(block, got);
+  }, &problem);
+  if (!damaged) {
+    // Undamaged: the label it was given (a label image accepts) and every
+    // file under its name with its bytes, and nothing else.
+    FUZZ_CHECK(!LabelProblem(plan.label).empty() || image->Label() == plan.label);
+    FUZZ_CHECK(paths.size() == plan.files.size());
+    for (const DiscFile& file : plan.files) {
+      auto it = read.find(file.path);
+      FUZZ_CHECK(it != read.end() && it->second == file.bytes);
+    }
   }
   host::RemoveFile(path);
   return 0;

@@ -30,25 +30,6 @@ constexpr size_t kLeftOffNamed = 10;
 
 std::string Quoted(const std::string& utf8) { return "\"" + utf8 + "\""; }
 
-// "" when the label can be a disc's, else why not.
-std::string LabelProblem(const std::string& label) {
-  if (label.empty()) return "no label: the installer finds the disc by it";
-  if (label.size() > kLabelMax) {
-    return "the label " + Quoted(Shown(label)) + " has " + std::to_string(label.size()) +
-           " characters; a disc's label holds " + std::to_string(kLabelMax);
-  }
-  for (size_t i = 0; i < label.size(); ++i) {
-    char c = label[i];
-    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-          c == '_')) {
-      const size_t length = IsLeadByte(static_cast<unsigned char>(c)) ? 2 : 1;
-      return "the label " + Quoted(Shown(label)) + " holds " +
-             Quoted(Shown(label.substr(i, length))) +
-             "; a disc's label holds only A-Z, 0-9 and _ (letters stored as capitals)";
-    }
-  }
-  return "";
-}
 
 // "" when Windows opens a file of this one name (one level) and the disc
 // stores it as it is: no control character, none of the characters
@@ -215,6 +196,25 @@ void WarnLeftOff(const std::vector<MediumItem>& items, const DiscFiller& filler,
 }
 
 }  // namespace
+
+std::string LabelProblem(const std::string& label) {
+  if (label.empty()) return "no label: the installer finds the disc by it";
+  if (label.size() > kLabelMax) {
+    return "the label " + Quoted(Shown(label)) + " has " + std::to_string(label.size()) +
+           " characters; a disc's label holds " + std::to_string(kLabelMax);
+  }
+  for (size_t i = 0; i < label.size(); ++i) {
+    char c = label[i];
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+          c == '_')) {
+      const size_t length = IsLeadByte(static_cast<unsigned char>(c)) ? 2 : 1;
+      return "the label " + Quoted(Shown(label)) + " holds " +
+             Quoted(Shown(label.substr(i, length))) +
+             "; a disc's label holds only A-Z, 0-9 and _ (letters stored as capitals)";
+    }
+  }
+  return "";
+}
 
 bool ParseCapacity(const std::string& text, unsigned long long* bytes) {
   static const std::map<std::string, unsigned long long> kDiscs = {

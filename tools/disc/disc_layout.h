@@ -41,6 +41,9 @@ struct DiscOptions {
   long long now = 0;     // the time setup.dat and setup.exe carry
 };
 
+// "" when `label` can be a disc's label, else why not.
+std::string LabelProblem(const std::string& label);
+
 // The disc sizes --capacity names: cd, dvd, dvd-dl or a number of bytes.
 bool ParseCapacity(const std::string& text, unsigned long long* bytes);
 
