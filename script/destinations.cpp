@@ -42,29 +42,40 @@ const char* AlternativeProblem(const char* text, size_t length, PathForm form,
   }
 }
 
-// A text the expander turns into a path: each alternative between the
-// '?' outside references is judged by itself.
-const char* TemplateProblem(const char* text, size_t length, PathForm form,
-                            bool absolute) {
-  const char* end = text + length;
-  const char* start = text;
-  for (const char* p = text;;) {
-    if (p < end && *p == '<') {
+// The end of the alternative that begins at `p`: the next '?' outside the
+// references, or `end`.
+const char* AlternativeEnd(const char* p, const char* end) {
+  while (p < end && *p != '?') {
+    if (*p == '<') {
       const char* close = static_cast<const char*>(memchr(p, '>', end - p));
       p = close ? close + 1 : end;
-      continue;
-    }
-    if (p < end && *p != '?') {
+    } else {
       p = NextChar(p);
-      continue;
     }
-    if (const char* why = AlternativeProblem(
-            start, static_cast<size_t>(p - start), form, absolute)) {
-      return why;
-    }
-    if (p >= end) return nullptr;
-    start = ++p;
   }
+  return p < end ? p : end;
+}
+
+// The first problem `judge` finds in one of the alternatives of the text
+// (each between the '?' outside references, judged by itself).
+template <typename Judge>
+const char* FirstAlternativeProblem(const char* text, size_t length, Judge judge) {
+  const char* end = text + length;
+  for (const char* start = text;;) {
+    const char* stop = AlternativeEnd(start, end);
+    if (const char* why = judge(start, static_cast<size_t>(stop - start))) return why;
+    if (stop >= end) return nullptr;
+    start = stop + 1;
+  }
+}
+
+// A text the expander turns into a path: each alternative is judged as a
+// path.
+const char* TemplateProblem(const char* text, size_t length, PathForm form,
+                            bool absolute) {
+  return FirstAlternativeProblem(text, length, [&](const char* start, size_t size) {
+    return AlternativeProblem(start, size, form, absolute);
+  });
 }
 
 const char* GroupProblem(const char* value) {
@@ -125,24 +136,11 @@ const char* RegistryProblem(const char* value) {
     if (!close) return nullptr;  // applies to no install type
     value = close + 1;
   }
-  const char* end = value + strcspn(value, ",");
-  const char* start = value;
-  for (const char* p = value;;) {
-    if (p < end && *p == '<') {
-      const char* close = static_cast<const char*>(memchr(p, '>', end - p));
-      p = close ? close + 1 : end;
-      continue;
-    }
-    if (p < end && *p != '?') {
-      p = NextChar(p);
-      continue;
-    }
+  return FirstAlternativeProblem(value, strcspn(value, ","), [](const char* start, size_t size) {
     char key[kTextSize];
-    CopyTextPart(key, sizeof key, start, static_cast<size_t>(p - start));
-    if (const char* why = RegistryEntryReason(key)) return why;
-    if (p >= end) return nullptr;
-    start = ++p;
-  }
+    CopyTextPart(key, sizeof key, start, size);
+    return RegistryEntryReason(key);
+  });
 }
 
 bool KeyIs(const char* entry, const char* key, const char** value) {
