@@ -35,17 +35,7 @@ bool SetupExeBytes(const ParsedArgs& parsed, const ReleaseMedia& media, std::str
   const MediumSource* first = media.Source(0);
   if (!first || first->Find(kProgramFileName).kind != host::PathKind::kFile) return true;
   *where = first->Name(kProgramFileName);
-  bool read = false;
-  first->Read(
-      {kProgramFileName},
-      [&](const std::string&, const BlockReader& reader) {
-        char block[1 << 16];
-        long long got;
-        while ((got = reader(block, sizeof block, problem)) > 0) bytes->append(block, got);
-        read = got == 0;
-      },
-      problem);
-  return read;
+  return ReadMediumFile(*first, kProgramFileName, bytes, problem);
 }
 
 // Each image written read again as verify reads a disc: its label, each
@@ -66,14 +56,7 @@ std::string ReadBack(const std::vector<std::string>& images, const std::vector<D
       }
       if (file.source) continue;
       std::string again, why;
-      disc.Read(
-          {file.path},
-          [&](const std::string&, const BlockReader& reader) {
-            char block[1 << 16];
-            long long got;
-            while ((got = reader(block, sizeof block, &why)) > 0) again.append(block, got);
-          },
-          &problem);
+      if (!ReadMediumFile(disc, file.path, &again, &why)) return disc.Name(file.path) + ": " + why;
       if (again != file.bytes) return disc.Name(file.path) + ": other bytes than written";
     }
   }
