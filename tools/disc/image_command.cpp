@@ -203,6 +203,7 @@ ToolExit RunImage(const Args& args, const CommandIo& io) {
     std::filesystem::rename(std::filesystem::u8path(partial[i]), std::filesystem::u8path(images[i]),
                             error);
     if (error) {
+      RemoveFiles({partial.begin() + i, partial.end()});
       PrintError(io, "image: cannot name " + images[i] + ": " + error.message());
       return ToolExit::kIo;
     }
