@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "tools/host/text_codec.h"
@@ -50,7 +51,7 @@ void Both(std::string* out, size_t at, uint32_t v, int width) {
 
 // A level 1 identifier: capitals, digits and '_', eight and three; a
 // clash within its folder takes a number at the end of the base.
-std::string Level1Id(const Node& node, const std::map<std::string, int>& taken) {
+std::string Level1Id(const Node& node, const std::set<std::string>& taken) {
   auto clean = [](const std::string& part, size_t most) {
     std::string out;
     for (char c : part) {
@@ -61,15 +62,16 @@ std::string Level1Id(const Node& node, const std::map<std::string, int>& taken) 
     return out.empty() ? std::string("_") : out;
   };
   size_t dot = node.file ? node.name.rfind('.') : std::string::npos;
-  std::string base = clean(node.name.substr(0, dot), kLevel1Base);
-  std::string extension =
+  const std::string base = clean(node.name.substr(0, dot), kLevel1Base);
+  const std::string extension =
       dot == std::string::npos ? "" : clean(node.name.substr(dot + 1), kLevel1Extension);
   auto id = [&](const std::string& b) { return node.file ? b + "." + extension + ";1" : b; };
-  for (int n = 1; taken.count(id(base)); ++n) {
+  std::string unique = base;
+  for (int n = 1; taken.count(id(unique)); ++n) {
     const std::string suffix = "_" + std::to_string(n);
-    base = base.substr(0, std::min(base.size(), kLevel1Base - suffix.size())) + suffix;
+    unique = base.substr(0, kLevel1Base - suffix.size()) + suffix;
   }
-  return id(base);
+  return id(unique);
 }
 
 std::string JolietId(const std::string& utf8) {
@@ -113,11 +115,11 @@ class Layout {
     for (const Node& node : nodes_) latest = std::max(latest, node.modified);
     for (Node& node : nodes_) {
       if (!node.file && !node.modified) node.modified = latest;
-      std::map<std::string, int> taken;
+      std::set<std::string> taken;
       for (size_t child : node.children) {
         Node& c = nodes_[child];
         c.ids[0] = Level1Id(c, taken);
-        taken[c.ids[0]] = 1;
+        taken.insert(c.ids[0]);
         c.ids[1] = JolietId(c.name);
       }
     }

@@ -206,7 +206,8 @@ TEST(ImageTest, StoresBothTreesOfNames) {
   HostFolder folder;
   DiscPlan plan;
   plan.label = "Lbl";
-  for (const char* path : {"movie/opening_1.bin", "movie/opening_2.bin", u8"ボイス/ソラ.dat", "readme"}) {
+  for (const char* path : {"movie/opening_1.bin", "movie/opening_2.bin", u8"ボイス/ソラ.dat", "readme",
+                           "a-b.txt", "a+b.txt", "a=b.txt"}) {
     DiscFile file;
     file.path = path;
     file.bytes = path;
@@ -219,7 +220,7 @@ TEST(ImageTest, StoresBothTreesOfNames) {
   const std::string bytes = folder.Read("d.iso");
   EXPECT_EQ(ImageSectors(plan) * 2048, bytes.size());
   for (const char* id : {"OPENING_.BIN;1", "OPENIN_1.BIN;1", "MOVIE", "________", "______.DAT;1",
-                         "README.;1", "LBL      "}) {
+                         "README.;1", "A_B_2.TXT;1", "LBL      "}) {
     EXPECT_NE(std::string::npos, bytes.find(id)) << id;
   }
   std::unique_ptr<MediumSource> image = OpenDiscImage(folder.Path("d.iso"), &problem);
