@@ -136,14 +136,18 @@ std::string VersionValue(const std::string& block, const std::string& key) {
   return value;
 }
 
+// The header's checksum: 16-bit words added with their carries, the
+// checksum's own four bytes taken as zeros (wherever the header puts
+// them), plus the length.
 uint32_t Checksum(const std::string& bytes, size_t field) {
+  auto byte = [&](size_t at) -> uint32_t {
+    return at >= bytes.size() || (at >= field && at < field + 4)
+               ? 0
+               : static_cast<unsigned char>(bytes[at]);
+  };
   uint64_t sum = 0;
   for (size_t i = 0; i < bytes.size(); i += 2) {
-    if (i == field || i == field + 2) continue;
-    uint32_t word = static_cast<unsigned char>(bytes[i]);
-    if (i + 1 < bytes.size())
-      word |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
-    sum += word;
+    sum += byte(i) | byte(i + 1) << 8;
     sum = (sum & 0xFFFF) + (sum >> 16);
   }
   sum = (sum & 0xFFFF) + (sum >> 16);
