@@ -92,27 +92,6 @@ std::string NameProblem(const DiscFile& item) {
   return "";
 }
 
-// Where an entry names each file of medium `index`: its group's line, in
-// the order the installer reads them.
-std::vector<std::pair<std::string, size_t>> EntryFiles(const ScriptEntries& script,
-                                                       const ReleaseMedia& media, size_t index) {
-  std::vector<std::pair<std::string, size_t>> files;
-  for (const std::string& name : NamedGroups(script)) {
-    const ScriptEntry* group = FindEntry(script, name);
-    if (!group) continue;
-    for (const GroupItem& item : SplitGroup(ValueOf(*group))) {
-      MediumPath file;
-      std::string why;
-      if (item.IsFolder() || item.source.empty() || !media.Locate(item, &file, &why) ||
-          file.first != index) {
-        continue;
-      }
-      files.push_back({file.second, group->where});
-    }
-  }
-  return files;
-}
-
 // The files of one disc in their order, each path once, at its first
 // place.
 class DiscFiller {
@@ -197,6 +176,21 @@ void WarnLeftOff(const std::vector<MediumItem>& items, const DiscFiller& filler,
 
 }  // namespace
 
+std::vector<NamedFile> NamedFiles(const ScriptEntries& script, const ReleaseMedia& media) {
+  std::vector<NamedFile> files;
+  for (const std::string& name : NamedGroups(script)) {
+    const ScriptEntry* group = FindEntry(script, name);
+    if (!group) continue;
+    for (const GroupItem& item : SplitGroup(ValueOf(*group))) {
+      MediumPath file;
+      std::string why;
+      if (item.IsFolder() || item.source.empty() || !media.Locate(item, &file, &why)) continue;
+      files.push_back({item, file, group->where});
+    }
+  }
+  return files;
+}
+
 std::string LabelProblem(const std::string& label) {
   if (label.empty()) return "no label: the installer finds the disc by it";
   if (label.size() > kLabelMax) {
@@ -275,6 +269,7 @@ std::vector<DiscPlan> PlanDiscs(const ScriptEntries& script, const ReleaseMedia&
                          std::to_string(folders) + ": a release is all its discs");
   }
   std::map<std::string, std::string> labels;  // key -> the MEDIA entry that has it
+  const std::vector<NamedFile> named = NamedFiles(script, media);
   for (size_t index = 0; media.Source(index); ++index) {
     const MediumSource& source = *media.Source(index);
     const std::string medium = Shown(std::string(1, media.Media()[index]));
@@ -317,14 +312,15 @@ std::vector<DiscPlan> PlanDiscs(const ScriptEntries& script, const ReleaseMedia&
       filler.PlaceGiven(kScriptFileName, options.setupDat, options.now);
     }
     // An entry finds its file as Windows would.
-    for (const auto& [path, where] : EntryFiles(script, media, index)) {
-      MediumItem item = source.Find(path);
+    for (const NamedFile& file : named) {
+      if (file.file.first != index) continue;
+      MediumItem item = source.Find(file.file.second);
       if (item.kind != host::PathKind::kFile) {
-        AddError(out, where,
-                 disc + ": " + source.Name(path) + ": " +
+        AddError(out, file.where,
+                 disc + ": " + source.Name(file.file.second) + ": " +
                      (item.problem.empty() ? "missing file" : item.problem));
       } else {
-        filler.Place(item, where);
+        filler.Place(item, file.where);
       }
     }
     WarnLeftOff(items, filler, disc, out);

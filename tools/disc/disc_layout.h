@@ -41,6 +41,18 @@ struct DiscOptions {
   long long now = 0;     // the time setup.dat and setup.exe carry
 };
 
+// A file an entry names: the entry, where it lies on the media, and the
+// line of its group.
+struct NamedFile {
+  GroupItem item;
+  MediumPath file;
+  size_t where = 0;
+};
+// The files the entries name on `media`, in the order the installer reads
+// them (the groups as the install types name them); an entry whose file
+// cannot be located is left out.
+std::vector<NamedFile> NamedFiles(const ScriptEntries& script, const ReleaseMedia& media);
+
 // "" when `label` can be a disc's label, else why not.
 std::string LabelProblem(const std::string& label);
 

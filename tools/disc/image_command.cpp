@@ -60,25 +60,16 @@ std::string ReadBack(const std::vector<std::string>& images, const std::vector<D
       if (again != file.bytes) return disc.Name(file.path) + ": other bytes than written";
     }
   }
+  const std::vector<NamedFile> named = NamedFiles(script, discs);
   std::vector<MediumPath> files;
-  std::vector<GroupItem> items;
-  for (const std::string& name : NamedGroups(script)) {
-    const ScriptEntry* group = FindEntry(script, name);
-    if (!group) continue;
-    for (const GroupItem& item : SplitGroup(ValueOf(*group))) {
-      MediumPath file;
-      if (item.IsFolder() || item.source.empty() || !discs.Locate(item, &file, &problem)) continue;
-      files.push_back(file);
-      items.push_back(item);
-    }
-  }
+  for (const NamedFile& file : named) files.push_back(file.file);
   std::vector<FileFacts> facts;
   std::vector<std::string> unread;
   discs.Measure(files, progress, &facts, &unread);
   for (size_t i = 0; i < files.size(); ++i) {
     const std::string path = discs.Source(files[i].first)->Name(files[i].second);
     if (!unread[i].empty()) return path + ": " + unread[i];
-    if (!EntryDifference(items[i], facts[i].bytes, facts[i].crc).empty()) {
+    if (!EntryDifference(named[i].item, facts[i].bytes, facts[i].crc).empty()) {
       return path + ": not the file its entry names";
     }
   }
