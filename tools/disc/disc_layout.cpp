@@ -7,6 +7,7 @@
 #include "base/cp932.h"
 #include "script/setup_dat_format.h"
 #include "tools/disc/disc_writer.h"
+#include "tools/disc/iso9660.h"
 #include "tools/host/text_codec.h"
 #include "tools/media/setup_exe.h"
 
@@ -19,7 +20,6 @@ constexpr size_t kLabelMax = 16;
 constexpr size_t kJolietNameMax = 64;  // UTF-16 units of one name
 constexpr size_t kDeepestLevel = 7;    // names below the root (8 levels with it)
 constexpr unsigned long long kFileSizeLimit = 1ull << 32;
-constexpr unsigned long long kSectorSize = 2048;
 // Disc sizes in sectors: CD-R of 80 minutes, the smaller of DVD-R and DVD+R
 // (one layer, two layers).
 constexpr unsigned long long kCdSectors = 360000;
@@ -226,7 +226,7 @@ bool ParseCapacity(const std::string& text, unsigned long long* bytes) {
   return *bytes > 0;
 }
 
-unsigned long long SectorBytes(unsigned long long sectors) { return sectors * kSectorSize; }
+unsigned long long SectorBytes(unsigned long long sectors) { return sectors * kSector; }
 
 void CheckDiscFiles(DiscPlan* plan, const std::string& disc, Diagnostics* out) {
   // Each key of a file or folder and the path that has it: two of one key

@@ -8,12 +8,11 @@
 #include <set>
 #include <vector>
 
+#include "tools/disc/iso9660.h"
 #include "tools/host/text_codec.h"
 
 namespace {
 
-constexpr uint32_t kSector = 2048;
-constexpr uint32_t kFirstDescriptor = 16;  // after the system area
 constexpr uint32_t kDescriptors = 3;       // primary, Joliet, terminator
 constexpr size_t kRecordHead = 33;         // a directory record without its name
 constexpr size_t kLevel1Base = 8, kLevel1Extension = 3;
@@ -209,9 +208,8 @@ class Layout {
       }
     }
     std::string end(kSector, '\0');
-    end.replace(0, 7,
-                "\xFF"
-                "CD001\x01");
+    end[0] = static_cast<char>(kTerminatorDescriptor);
+    end.replace(1, 6, std::string(kStandardId) + '\1');  // version 1
     head.replace(static_cast<size_t>(kFirstDescriptor + 2) * kSector, kSector, end);
     return head;
   }
@@ -277,8 +275,8 @@ class Layout {
 
   void Descriptor(std::string* head, int tree, const std::string& label, long long now) const {
     std::string d(kSector, '\0');
-    d[0] = static_cast<char>(tree + 1);  // primary, supplementary
-    d.replace(1, 6, "CD001\x01");
+    d[0] = static_cast<char>(tree ? kSupplementaryDescriptor : kPrimaryDescriptor);
+    d.replace(1, 6, std::string(kStandardId) + '\1');  // version 1
     // Identifiers padded with blanks: single bytes, or UCS-2 ones.
     auto text = [&](size_t at, size_t room, const std::string& value) {
       std::string padded = tree ? JolietId(value) : value;
@@ -288,9 +286,9 @@ class Layout {
     std::string volume = label;
     if (!tree) std::transform(volume.begin(), volume.end(), volume.begin(), ::toupper);
     text(8, 32, "");
-    text(40, 32, volume);
+    text(kVolumeIdOffset, kVolumeIdSize, volume);
     Both(&d, 80, sectors_, 4);
-    if (tree) d.replace(88, 3, "%/E");  // UCS-2 level 3
+    if (tree) d.replace(kEscapesOffset, 3, kJolietEscapes);
     Both(&d, 120, 1, 2);
     Both(&d, 124, 1, 2);
     Both(&d, 128, static_cast<uint16_t>(kSector), 2);
