@@ -51,15 +51,10 @@ using LookAlikes = std::map<size_t, std::map<std::string, std::string>>;
 std::string Missing(const ReleaseMedia& media, const GroupItem& entry, const MediumPath& path,
                     LookAlikes* lookAlikes) {
   const MediumSource& own = *media.Source(path.first);
-  std::string text = "missing file " + own.Name(path.second);
-  GroupItem onFirst = entry;
-  onFirst.medium = media.Media()[0];
-  MediumPath underFrom = path;
-  std::string why, atRoot = Shown(entry.File());
-  std::replace(atRoot.begin(), atRoot.end(), '\\', '/');
-  media.Locate(onFirst, &underFrom, &why);
+  std::string text = "missing file " + own.Name(path.second), why;
+  const std::vector<std::string> places = media.PlacesOnAnyDisc(entry);
   for (size_t i = 0; media.Source(i); ++i) {
-    for (const std::string& candidate : {underFrom.second, atRoot}) {
+    for (const std::string& candidate : places) {
       if (i == path.first || media.Source(i)->Find(candidate).kind != host::PathKind::kFile) {
         continue;
       }
