@@ -141,23 +141,31 @@ class DiscFiller {
 // so no player gets it (a folder none of whose files is named, once).
 void WarnLeftOff(const std::vector<MediumItem>& items, const DiscFiller& filler,
                  const std::string& disc, Diagnostics* out) {
-  std::vector<std::string> leftOff;  // a folder left off whole ends in '/'
-  auto inside = [](const std::string& path, const std::string& folder) {
-    return folder.back() == '/' && path.compare(0, folder.size(), folder) == 0;
-  };
-  for (const MediumItem& item : items) {
-    if (std::any_of(leftOff.begin(), leftOff.end(),
-                    [&](const std::string& folder) { return inside(item.path, folder); })) {
-      continue;
+  // Each folder that holds something of the disc, at any depth.
+  std::vector<bool> onDisc(items.size());
+  std::set<std::string> holding;
+  for (size_t i = 0; i < items.size(); ++i) {
+    onDisc[i] = filler.Has(items[i].path);
+    const std::string& path = items[i].path;
+    for (size_t slash = path.find('/'); onDisc[i] && slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
+      holding.insert(path.substr(0, slash));
     }
-    if (item.kind == host::PathKind::kFolder) {
-      const std::string folder = item.path + "/";
-      if (std::none_of(items.begin(), items.end(), [&](const MediumItem& other) {
-            return inside(other.path, folder) && filler.Has(other.path);
-          })) {
-        leftOff.push_back(folder);
-      }
-    } else if (!filler.Has(item.path)) {
+  }
+  // The folder comes before what it holds: what a folder left off whole
+  // holds is not named again.
+  std::set<std::string> leftFolders;
+  std::vector<std::string> leftOff;  // a folder left off whole ends in '/'
+  for (size_t i = 0; i < items.size(); ++i) {
+    const MediumItem& item = items[i];
+    const size_t slash = item.path.rfind('/');
+    const bool folder = item.kind == host::PathKind::kFolder;
+    if (slash != std::string::npos && leftFolders.count(item.path.substr(0, slash))) {
+      if (folder) leftFolders.insert(item.path);
+    } else if (folder && !holding.count(item.path)) {
+      leftFolders.insert(item.path);
+      leftOff.push_back(item.path + "/");
+    } else if (!folder && !onDisc[i]) {
       leftOff.push_back(item.path + (item.problem.empty() ? "" : " (" + item.problem + ")"));
     }
   }
