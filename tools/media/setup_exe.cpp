@@ -80,20 +80,22 @@ class PeFile {
     uint32_t rva, size;
     size_t at;
     if (!U32(directory, &rva) || !U32(directory + 4, &size) || !Offset(rva, &at) ||
-        at + size > bytes_.size()) {
+        size > bytes_.size() - at) {
       return false;
     }
     *data = bytes_.substr(at, size);
     return true;
   }
 
+  // Each read is held inside the bytes without adding to `at`, which a
+  // hostile header makes as large as it likes.
   bool U16(size_t at, uint16_t* v) const {
-    if (at + 2 > bytes_.size()) return false;
+    if (at > bytes_.size() || bytes_.size() - at < 2) return false;
     *v = static_cast<uint16_t>(Byte(at) | Byte(at + 1) << 8);
     return true;
   }
   bool U32(size_t at, uint32_t* v) const {
-    if (at + 4 > bytes_.size()) return false;
+    if (at > bytes_.size() || bytes_.size() - at < 4) return false;
     *v = Byte(at) | Byte(at + 1) << 8 | Byte(at + 2) << 16 |
          static_cast<uint32_t>(Byte(at + 3)) << 24;
     return true;
