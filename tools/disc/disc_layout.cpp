@@ -254,7 +254,7 @@ void CheckDiscFiles(DiscPlan* plan, const std::string& disc, Diagnostics* out) {
     for (size_t end = 0; why.empty() && end != std::string::npos;) {
       end = file.path.find('/', end + 1);
       const std::string path = file.path.substr(0, end);
-      const bool folder = end != std::string::npos || file.folder;
+      const bool folder = end != std::string::npos;
       auto other = keys.emplace(DiscNameKey(path), Seen{path, &file, folder});
       const Seen& seen = other.first->second;
       if (!other.second && (seen.path != path || !folder || !seen.folder)) {

@@ -14,9 +14,9 @@
 #include "tools/media/release_media.h"
 #include "tools/script/script_entries.h"
 
+// A file of a disc; its folders follow from the paths.
 struct DiscFile {
   std::string path;  // on the disc, '/' between levels, UTF-8
-  bool folder = false;
   unsigned long long size = 0;
   long long modified = 0;  // seconds since 1970
   // Its bytes: `bytes` when `source` is null, else `source`'s file at `path`.

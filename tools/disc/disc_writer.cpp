@@ -102,18 +102,14 @@ class Layout {
     nodes_.emplace_back();
     for (const DiscFile& file : plan.files) {
       const size_t slash = file.path.rfind('/');
-      if (file.folder) {
-        nodes_[FolderAt(file.path)].modified = file.modified;
-      } else {
-        const size_t parent = slash == std::string::npos ? 0 : FolderAt(file.path.substr(0, slash));
-        files_.push_back(Add(parent, file.path.substr(slash + 1), &file));
-      }
+      const size_t parent = slash == std::string::npos ? 0 : FolderAt(file.path.substr(0, slash));
+      files_.push_back(Add(parent, file.path.substr(slash + 1), &file));
     }
-    // A folder the plan does not list carries the time of its latest file.
+    // Every folder carries the time of the disc's latest file.
     long long latest = 0;
     for (const Node& node : nodes_) latest = std::max(latest, node.modified);
     for (Node& node : nodes_) {
-      if (!node.file && !node.modified) node.modified = latest;
+      if (!node.file) node.modified = latest;
       std::set<std::string> taken;
       for (size_t child : node.children) {
         Node& c = nodes_[child];
