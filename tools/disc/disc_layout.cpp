@@ -5,6 +5,7 @@
 #include <set>
 
 #include "base/cp932.h"
+#include "base/safe_paths.h"
 #include "script/setup_dat_format.h"
 #include "tools/disc/disc_writer.h"
 #include "tools/disc/iso9660.h"
@@ -32,31 +33,20 @@ std::string Quoted(const std::string& utf8) { return "\"" + utf8 + "\""; }
 
 
 // "" when Windows opens a file of this one name (one level) and the disc
-// stores it as it is: no control character, none of the characters
-// Windows or the disc's names refuse, no blank or dot at its end, no
-// device name.
+// stores it as it is: a name as the installer judges names
+// (base/safe_paths.h), and no '\\', which Windows takes for a separator,
+// or ';', which ends a name on the disc.
 std::string WindowsNameProblem(const std::string& level) {
-  for (char c : level) {
-    if (static_cast<unsigned char>(c) < 0x20) {
-      return "holds the control character " + std::to_string(static_cast<unsigned char>(c)) +
-             ", which Windows does not take in a name";
-    }
-    if (std::string("<>:\"\\|?*;").find(c) != std::string::npos) {
+  // A character outside code page 932 is one Windows takes in a name.
+  std::string cp932, unused;
+  Utf8ToCp932(level, &cp932, &unused, '_');
+  if (const char* why = ::NameProblem(cp932.data(), cp932.size(), false)) return why;
+  for (char c : {'\\', ';'}) {
+    if (level.find(c) != std::string::npos) {
       return "holds \"" + std::string(1, c) + "\", which " +
              (c == ';' ? "the disc stores otherwise" : "Windows does not take in a name");
     }
   }
-  if (level.back() == '.' || level.back() == ' ') {
-    return "ends in a " + std::string(level.back() == '.' ? "dot" : "blank") +
-           ", which Windows drops from a name";
-  }
-  std::string device = level.substr(0, level.find('.'));
-  device.erase(device.find_last_not_of(' ') + 1);
-  std::transform(device.begin(), device.end(), device.begin(), ::toupper);
-  static const std::set<std::string> kDevices = {
-      "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",
-      "COM8", "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
-  if (kDevices.count(device)) return "a device's name on Windows, which opens no file";
   return "";
 }
 
