@@ -49,8 +49,11 @@ void Both(std::string* out, size_t at, uint32_t v, int width) {
 }
 
 // A level 1 identifier: capitals, digits and '_', eight and three; a
-// clash within its folder takes a number at the end of the base.
-std::string Level1Id(const Node& node, const std::set<std::string>& taken) {
+// clash within its folder takes a number at the end of the base, going on
+// from the last number that identifier gave out (`numbered`), so that
+// voice_000001.ogg, voice_000002.ogg, ... try each number once.
+std::string Level1Id(const Node& node, const std::set<std::string>& taken,
+                     std::map<std::string, int>* numbered) {
   auto clean = [](const std::string& part, size_t most) {
     std::string out;
     for (char c : part) {
@@ -66,8 +69,8 @@ std::string Level1Id(const Node& node, const std::set<std::string>& taken) {
       dot == std::string::npos ? "" : clean(node.name.substr(dot + 1), kLevel1Extension);
   auto id = [&](const std::string& b) { return node.file ? b + "." + extension + ";1" : b; };
   std::string unique = base;
-  for (int n = 1; taken.count(id(unique)); ++n) {
-    const std::string suffix = "_" + std::to_string(n);
+  for (int& n = (*numbered)[id(base)]; taken.count(id(unique));) {
+    const std::string suffix = "_" + std::to_string(++n);
     unique = base.substr(0, kLevel1Base - suffix.size()) + suffix;
   }
   return id(unique);
@@ -111,9 +114,10 @@ class Layout {
     for (Node& node : nodes_) {
       if (!node.file) node.modified = latest;
       std::set<std::string> taken;
+      std::map<std::string, int> numbered;
       for (size_t child : node.children) {
         Node& c = nodes_[child];
-        c.ids[0] = Level1Id(c, taken);
+        c.ids[0] = Level1Id(c, taken, &numbered);
         taken.insert(c.ids[0]);
         c.ids[1] = JolietId(c.name);
       }
