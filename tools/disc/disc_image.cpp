@@ -10,19 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "tools/disc/iso9660.h"
 #include "tools/disc/utf8_names.h"
 #include "tools/host/text_codec.h"
 #include "tools/media/media_source.h"
 
 namespace {
 
-constexpr size_t kSectorSize = 2048;
-constexpr long kFirstDescriptor = 16;   // the sector of the first volume descriptor
 constexpr int kMostDescriptors = 32;    // a search bound: images have a handful
-constexpr size_t kVolumeIdOffset = 40;
-constexpr size_t kVolumeIdSize = 32;
-constexpr size_t kEscapesOffset = 88;   // a Joliet descriptor's UCS-2 escape sequence
-constexpr unsigned char kPrimary = 1, kSupplementary = 2, kTerminator = 255;
 constexpr size_t kReadBlock = 1 << 16;
 
 // The label Windows reports: the Joliet descriptor's, else the primary's,
@@ -31,19 +26,20 @@ bool ReadLabel(const std::string& path, std::string* label) {
   FILE* file = host::OpenFile(path, "rb");
   if (!file) return false;
   std::string primary, joliet;
-  unsigned char sector[kSectorSize];
-  bool found = fseek(file, kFirstDescriptor * static_cast<long>(kSectorSize), SEEK_SET) == 0;
+  unsigned char sector[kSector];
+  bool found = fseek(file, static_cast<long>(kFirstDescriptor * kSector), SEEK_SET) == 0;
   for (int i = 0; found && i < kMostDescriptors; ++i) {
     if (fread(sector, 1, sizeof sector, file) != sizeof sector ||
-        std::string(reinterpret_cast<char*>(sector) + 1, 5) != "CD001" ||
-        sector[0] == kTerminator) {
+        std::string(reinterpret_cast<char*>(sector) + 1, 5) != kStandardId ||
+        sector[0] == kTerminatorDescriptor) {
       break;
     }
     const unsigned char* id = sector + kVolumeIdOffset;
     const unsigned char* escapes = sector + kEscapesOffset;
-    if (sector[0] == kPrimary) {
+    if (sector[0] == kPrimaryDescriptor) {
       primary.assign(reinterpret_cast<const char*>(id), kVolumeIdSize);
-    } else if (sector[0] == kSupplementary && escapes[0] == 0x25 && escapes[1] == 0x2F) {
+    } else if (sector[0] == kSupplementaryDescriptor && escapes[0] == kJolietEscapes[0] &&
+               escapes[1] == kJolietEscapes[1]) {
       joliet.clear();
       for (size_t j = 0; j + 1 < kVolumeIdSize; j += 2) AppendUtf8(&joliet, id[j] << 8 | id[j + 1]);
     }

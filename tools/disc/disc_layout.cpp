@@ -5,8 +5,10 @@
 #include <set>
 
 #include "base/cp932.h"
+#include "base/safe_paths.h"
 #include "script/setup_dat_format.h"
 #include "tools/disc/disc_writer.h"
+#include "tools/disc/iso9660.h"
 #include "tools/host/text_codec.h"
 #include "tools/media/setup_exe.h"
 
@@ -19,7 +21,6 @@ constexpr size_t kLabelMax = 16;
 constexpr size_t kJolietNameMax = 64;  // UTF-16 units of one name
 constexpr size_t kDeepestLevel = 7;    // names below the root (8 levels with it)
 constexpr unsigned long long kFileSizeLimit = 1ull << 32;
-constexpr unsigned long long kSectorSize = 2048;
 // Disc sizes in sectors: CD-R of 80 minutes, the smaller of DVD-R and DVD+R
 // (one layer, two layers).
 constexpr unsigned long long kCdSectors = 360000;
@@ -32,31 +33,20 @@ std::string Quoted(const std::string& utf8) { return "\"" + utf8 + "\""; }
 
 
 // "" when Windows opens a file of this one name (one level) and the disc
-// stores it as it is: no control character, none of the characters
-// Windows or the disc's names refuse, no blank or dot at its end, no
-// device name.
+// stores it as it is: a name as the installer judges names
+// (base/safe_paths.h), and no '\\', which Windows takes for a separator,
+// or ';', which ends a name on the disc.
 std::string WindowsNameProblem(const std::string& level) {
-  for (char c : level) {
-    if (static_cast<unsigned char>(c) < 0x20) {
-      return "holds the control character " + std::to_string(static_cast<unsigned char>(c)) +
-             ", which Windows does not take in a name";
-    }
-    if (std::string("<>:\"\\|?*;").find(c) != std::string::npos) {
+  // A character outside code page 932 is one Windows takes in a name.
+  std::string cp932, unused;
+  Utf8ToCp932(level, &cp932, &unused, '_');
+  if (const char* why = ::NameProblem(cp932.data(), cp932.size(), false)) return why;
+  for (char c : {'\\', ';'}) {
+    if (level.find(c) != std::string::npos) {
       return "holds \"" + std::string(1, c) + "\", which " +
              (c == ';' ? "the disc stores otherwise" : "Windows does not take in a name");
     }
   }
-  if (level.back() == '.' || level.back() == ' ') {
-    return "ends in a " + std::string(level.back() == '.' ? "dot" : "blank") +
-           ", which Windows drops from a name";
-  }
-  std::string device = level.substr(0, level.find('.'));
-  device.erase(device.find_last_not_of(' ') + 1);
-  std::transform(device.begin(), device.end(), device.begin(), ::toupper);
-  static const std::set<std::string> kDevices = {
-      "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",
-      "COM8", "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
-  if (kDevices.count(device)) return "a device's name on Windows, which opens no file";
   return "";
 }
 
@@ -90,27 +80,6 @@ std::string NameProblem(const DiscFile& item) {
     start = end + 1;
   }
   return "";
-}
-
-// Where an entry names each file of medium `index`: its group's line, in
-// the order the installer reads them.
-std::vector<std::pair<std::string, size_t>> EntryFiles(const ScriptEntries& script,
-                                                       const ReleaseMedia& media, size_t index) {
-  std::vector<std::pair<std::string, size_t>> files;
-  for (const std::string& name : NamedGroups(script)) {
-    const ScriptEntry* group = FindEntry(script, name);
-    if (!group) continue;
-    for (const GroupItem& item : SplitGroup(ValueOf(*group))) {
-      MediumPath file;
-      std::string why;
-      if (item.IsFolder() || item.source.empty() || !media.Locate(item, &file, &why) ||
-          file.first != index) {
-        continue;
-      }
-      files.push_back({file.second, group->where});
-    }
-  }
-  return files;
 }
 
 // The files of one disc in their order, each path once, at its first
@@ -162,23 +131,31 @@ class DiscFiller {
 // so no player gets it (a folder none of whose files is named, once).
 void WarnLeftOff(const std::vector<MediumItem>& items, const DiscFiller& filler,
                  const std::string& disc, Diagnostics* out) {
-  std::vector<std::string> leftOff;  // a folder left off whole ends in '/'
-  auto inside = [](const std::string& path, const std::string& folder) {
-    return folder.back() == '/' && path.compare(0, folder.size(), folder) == 0;
-  };
-  for (const MediumItem& item : items) {
-    if (std::any_of(leftOff.begin(), leftOff.end(),
-                    [&](const std::string& folder) { return inside(item.path, folder); })) {
-      continue;
+  // Each folder that holds something of the disc, at any depth.
+  std::vector<bool> onDisc(items.size());
+  std::set<std::string> holding;
+  for (size_t i = 0; i < items.size(); ++i) {
+    onDisc[i] = filler.Has(items[i].path);
+    const std::string& path = items[i].path;
+    for (size_t slash = path.find('/'); onDisc[i] && slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
+      holding.insert(path.substr(0, slash));
     }
-    if (item.kind == host::PathKind::kFolder) {
-      const std::string folder = item.path + "/";
-      if (std::none_of(items.begin(), items.end(), [&](const MediumItem& other) {
-            return inside(other.path, folder) && filler.Has(other.path);
-          })) {
-        leftOff.push_back(folder);
-      }
-    } else if (!filler.Has(item.path)) {
+  }
+  // The folder comes before what it holds: what a folder left off whole
+  // holds is not named again.
+  std::set<std::string> leftFolders;
+  std::vector<std::string> leftOff;  // a folder left off whole ends in '/'
+  for (size_t i = 0; i < items.size(); ++i) {
+    const MediumItem& item = items[i];
+    const size_t slash = item.path.rfind('/');
+    const bool folder = item.kind == host::PathKind::kFolder;
+    if (slash != std::string::npos && leftFolders.count(item.path.substr(0, slash))) {
+      if (folder) leftFolders.insert(item.path);
+    } else if (folder && !holding.count(item.path)) {
+      leftFolders.insert(item.path);
+      leftOff.push_back(item.path + "/");
+    } else if (!folder && !onDisc[i]) {
       leftOff.push_back(item.path + (item.problem.empty() ? "" : " (" + item.problem + ")"));
     }
   }
@@ -196,6 +173,21 @@ void WarnLeftOff(const std::vector<MediumItem>& items, const DiscFiller& filler,
 }
 
 }  // namespace
+
+std::vector<NamedFile> NamedFiles(const ScriptEntries& script, const ReleaseMedia& media) {
+  std::vector<NamedFile> files;
+  for (const std::string& name : NamedGroups(script)) {
+    const ScriptEntry* group = FindEntry(script, name);
+    if (!group) continue;
+    for (const GroupItem& item : SplitGroup(ValueOf(*group))) {
+      MediumPath file;
+      std::string why;
+      if (item.IsFolder() || item.source.empty() || !media.Locate(item, &file, &why)) continue;
+      files.push_back({item, file, group->where});
+    }
+  }
+  return files;
+}
 
 std::string LabelProblem(const std::string& label) {
   if (label.empty()) return "no label: the installer finds the disc by it";
@@ -232,7 +224,7 @@ bool ParseCapacity(const std::string& text, unsigned long long* bytes) {
   return *bytes > 0;
 }
 
-unsigned long long SectorBytes(unsigned long long sectors) { return sectors * kSectorSize; }
+unsigned long long SectorBytes(unsigned long long sectors) { return sectors * kSector; }
 
 void CheckDiscFiles(DiscPlan* plan, const std::string& disc, Diagnostics* out) {
   // Each key of a file or folder and the path that has it: two of one key
@@ -252,7 +244,7 @@ void CheckDiscFiles(DiscPlan* plan, const std::string& disc, Diagnostics* out) {
     for (size_t end = 0; why.empty() && end != std::string::npos;) {
       end = file.path.find('/', end + 1);
       const std::string path = file.path.substr(0, end);
-      const bool folder = end != std::string::npos || file.folder;
+      const bool folder = end != std::string::npos;
       auto other = keys.emplace(DiscNameKey(path), Seen{path, &file, folder});
       const Seen& seen = other.first->second;
       if (!other.second && (seen.path != path || !folder || !seen.folder)) {
@@ -275,6 +267,7 @@ std::vector<DiscPlan> PlanDiscs(const ScriptEntries& script, const ReleaseMedia&
                          std::to_string(folders) + ": a release is all its discs");
   }
   std::map<std::string, std::string> labels;  // key -> the MEDIA entry that has it
+  const std::vector<NamedFile> named = NamedFiles(script, media);
   for (size_t index = 0; media.Source(index); ++index) {
     const MediumSource& source = *media.Source(index);
     const std::string medium = Shown(std::string(1, media.Media()[index]));
@@ -317,14 +310,15 @@ std::vector<DiscPlan> PlanDiscs(const ScriptEntries& script, const ReleaseMedia&
       filler.PlaceGiven(kScriptFileName, options.setupDat, options.now);
     }
     // An entry finds its file as Windows would.
-    for (const auto& [path, where] : EntryFiles(script, media, index)) {
-      MediumItem item = source.Find(path);
+    for (const NamedFile& file : named) {
+      if (file.file.first != index) continue;
+      MediumItem item = source.Find(file.file.second);
       if (item.kind != host::PathKind::kFile) {
-        AddError(out, where,
-                 disc + ": " + source.Name(path) + ": " +
+        AddError(out, file.where,
+                 disc + ": " + source.Name(file.file.second) + ": " +
                      (item.problem.empty() ? "missing file" : item.problem));
       } else {
-        filler.Place(item, where);
+        filler.Place(item, file.where);
       }
     }
     WarnLeftOff(items, filler, disc, out);

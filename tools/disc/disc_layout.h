@@ -14,9 +14,9 @@
 #include "tools/media/release_media.h"
 #include "tools/script/script_entries.h"
 
+// A file of a disc; its folders follow from the paths.
 struct DiscFile {
   std::string path;  // on the disc, '/' between levels, UTF-8
-  bool folder = false;
   unsigned long long size = 0;
   long long modified = 0;  // seconds since 1970
   // Its bytes: `bytes` when `source` is null, else `source`'s file at `path`.
@@ -40,6 +40,18 @@ struct DiscOptions {
   bool setupExeGiven = false;  // false: there is none
   long long now = 0;     // the time setup.dat and setup.exe carry
 };
+
+// A file an entry names: the entry, where it lies on the media, and the
+// line of its group.
+struct NamedFile {
+  GroupItem item;
+  MediumPath file;
+  size_t where = 0;
+};
+// The files the entries name on `media`, in the order the installer reads
+// them (the groups as the install types name them); an entry whose file
+// cannot be located is left out.
+std::vector<NamedFile> NamedFiles(const ScriptEntries& script, const ReleaseMedia& media);
 
 // "" when `label` can be a disc's label, else why not.
 std::string LabelProblem(const std::string& label);

@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <ctime>
 #include <map>
+#include <set>
 #include <vector>
 
+#include "tools/disc/iso9660.h"
 #include "tools/host/text_codec.h"
 
 namespace {
 
-constexpr uint32_t kSector = 2048;
-constexpr uint32_t kFirstDescriptor = 16;  // after the system area
 constexpr uint32_t kDescriptors = 3;       // primary, Joliet, terminator
 constexpr size_t kRecordHead = 33;         // a directory record without its name
 constexpr size_t kLevel1Base = 8, kLevel1Extension = 3;
@@ -49,8 +49,11 @@ void Both(std::string* out, size_t at, uint32_t v, int width) {
 }
 
 // A level 1 identifier: capitals, digits and '_', eight and three; a
-// clash within its folder takes a number at the end of the base.
-std::string Level1Id(const Node& node, const std::map<std::string, int>& taken) {
+// clash within its folder takes a number at the end of the base, going on
+// from the last number that identifier gave out (`numbered`), so that
+// voice_000001.ogg, voice_000002.ogg, ... try each number once.
+std::string Level1Id(const Node& node, const std::set<std::string>& taken,
+                     std::map<std::string, int>* numbered) {
   auto clean = [](const std::string& part, size_t most) {
     std::string out;
     for (char c : part) {
@@ -61,15 +64,16 @@ std::string Level1Id(const Node& node, const std::map<std::string, int>& taken) 
     return out.empty() ? std::string("_") : out;
   };
   size_t dot = node.file ? node.name.rfind('.') : std::string::npos;
-  std::string base = clean(node.name.substr(0, dot), kLevel1Base);
-  std::string extension =
+  const std::string base = clean(node.name.substr(0, dot), kLevel1Base);
+  const std::string extension =
       dot == std::string::npos ? "" : clean(node.name.substr(dot + 1), kLevel1Extension);
   auto id = [&](const std::string& b) { return node.file ? b + "." + extension + ";1" : b; };
-  for (int n = 1; taken.count(id(base)); ++n) {
-    const std::string suffix = "_" + std::to_string(n);
-    base = base.substr(0, std::min(base.size(), kLevel1Base - suffix.size())) + suffix;
+  std::string unique = base;
+  for (int& n = (*numbered)[id(base)]; taken.count(id(unique));) {
+    const std::string suffix = "_" + std::to_string(++n);
+    unique = base.substr(0, kLevel1Base - suffix.size()) + suffix;
   }
-  return id(base);
+  return id(unique);
 }
 
 std::string JolietId(const std::string& utf8) {
@@ -101,23 +105,20 @@ class Layout {
     nodes_.emplace_back();
     for (const DiscFile& file : plan.files) {
       const size_t slash = file.path.rfind('/');
-      if (file.folder) {
-        nodes_[FolderAt(file.path)].modified = file.modified;
-      } else {
-        const size_t parent = slash == std::string::npos ? 0 : FolderAt(file.path.substr(0, slash));
-        files_.push_back(Add(parent, file.path.substr(slash + 1), &file));
-      }
+      const size_t parent = slash == std::string::npos ? 0 : FolderAt(file.path.substr(0, slash));
+      files_.push_back(Add(parent, file.path.substr(slash + 1), &file));
     }
-    // A folder the plan does not list carries the time of its latest file.
+    // Every folder carries the time of the disc's latest file.
     long long latest = 0;
     for (const Node& node : nodes_) latest = std::max(latest, node.modified);
     for (Node& node : nodes_) {
-      if (!node.file && !node.modified) node.modified = latest;
-      std::map<std::string, int> taken;
+      if (!node.file) node.modified = latest;
+      std::set<std::string> taken;
+      std::map<std::string, int> numbered;
       for (size_t child : node.children) {
         Node& c = nodes_[child];
-        c.ids[0] = Level1Id(c, taken);
-        taken[c.ids[0]] = 1;
+        c.ids[0] = Level1Id(c, taken, &numbered);
+        taken.insert(c.ids[0]);
         c.ids[1] = JolietId(c.name);
       }
     }
@@ -207,9 +208,8 @@ class Layout {
       }
     }
     std::string end(kSector, '\0');
-    end.replace(0, 7,
-                "\xFF"
-                "CD001\x01");
+    end[0] = static_cast<char>(kTerminatorDescriptor);
+    end.replace(1, 6, std::string(kStandardId) + '\1');  // version 1
     head.replace(static_cast<size_t>(kFirstDescriptor + 2) * kSector, kSector, end);
     return head;
   }
@@ -275,8 +275,8 @@ class Layout {
 
   void Descriptor(std::string* head, int tree, const std::string& label, long long now) const {
     std::string d(kSector, '\0');
-    d[0] = static_cast<char>(tree + 1);  // primary, supplementary
-    d.replace(1, 6, "CD001\x01");
+    d[0] = static_cast<char>(tree ? kSupplementaryDescriptor : kPrimaryDescriptor);
+    d.replace(1, 6, std::string(kStandardId) + '\1');  // version 1
     // Identifiers padded with blanks: single bytes, or UCS-2 ones.
     auto text = [&](size_t at, size_t room, const std::string& value) {
       std::string padded = tree ? JolietId(value) : value;
@@ -286,9 +286,9 @@ class Layout {
     std::string volume = label;
     if (!tree) std::transform(volume.begin(), volume.end(), volume.begin(), ::toupper);
     text(8, 32, "");
-    text(40, 32, volume);
+    text(kVolumeIdOffset, kVolumeIdSize, volume);
     Both(&d, 80, sectors_, 4);
-    if (tree) d.replace(88, 3, "%/E");  // UCS-2 level 3
+    if (tree) d.replace(kEscapesOffset, 3, kJolietEscapes);
     Both(&d, 120, 1, 2);
     Both(&d, 124, 1, 2);
     Both(&d, 128, static_cast<uint16_t>(kSector), 2);

@@ -35,17 +35,7 @@ bool SetupExeBytes(const ParsedArgs& parsed, const ReleaseMedia& media, std::str
   const MediumSource* first = media.Source(0);
   if (!first || first->Find(kProgramFileName).kind != host::PathKind::kFile) return true;
   *where = first->Name(kProgramFileName);
-  bool read = false;
-  first->Read(
-      {kProgramFileName},
-      [&](const std::string&, const BlockReader& reader) {
-        char block[1 << 16];
-        long long got;
-        while ((got = reader(block, sizeof block, problem)) > 0) bytes->append(block, got);
-        read = got == 0;
-      },
-      problem);
-  return read;
+  return ReadMediumFile(*first, kProgramFileName, bytes, problem);
 }
 
 // Each image written read again as verify reads a disc: its label, each
@@ -66,36 +56,20 @@ std::string ReadBack(const std::vector<std::string>& images, const std::vector<D
       }
       if (file.source) continue;
       std::string again, why;
-      disc.Read(
-          {file.path},
-          [&](const std::string&, const BlockReader& reader) {
-            char block[1 << 16];
-            long long got;
-            while ((got = reader(block, sizeof block, &why)) > 0) again.append(block, got);
-          },
-          &problem);
+      if (!ReadMediumFile(disc, file.path, &again, &why)) return disc.Name(file.path) + ": " + why;
       if (again != file.bytes) return disc.Name(file.path) + ": other bytes than written";
     }
   }
+  const std::vector<NamedFile> named = NamedFiles(script, discs);
   std::vector<MediumPath> files;
-  std::vector<GroupItem> items;
-  for (const std::string& name : NamedGroups(script)) {
-    const ScriptEntry* group = FindEntry(script, name);
-    if (!group) continue;
-    for (const GroupItem& item : SplitGroup(ValueOf(*group))) {
-      MediumPath file;
-      if (item.IsFolder() || item.source.empty() || !discs.Locate(item, &file, &problem)) continue;
-      files.push_back(file);
-      items.push_back(item);
-    }
-  }
+  for (const NamedFile& file : named) files.push_back(file.file);
   std::vector<FileFacts> facts;
   std::vector<std::string> unread;
   discs.Measure(files, progress, &facts, &unread);
   for (size_t i = 0; i < files.size(); ++i) {
     const std::string path = discs.Source(files[i].first)->Name(files[i].second);
     if (!unread[i].empty()) return path + ": " + unread[i];
-    if (!EntryDifference(items[i], facts[i].bytes, facts[i].crc).empty()) {
+    if (!EntryDifference(named[i].item, facts[i].bytes, facts[i].crc).empty()) {
       return path + ": not the file its entry names";
     }
   }
@@ -220,6 +194,7 @@ ToolExit RunImage(const Args& args, const CommandIo& io) {
     std::filesystem::rename(std::filesystem::u8path(partial[i]), std::filesystem::u8path(images[i]),
                             error);
     if (error) {
+      RemoveFiles({partial.begin() + i, partial.end()});
       PrintError(io, "image: cannot name " + images[i] + ": " + error.message());
       return ToolExit::kIo;
     }

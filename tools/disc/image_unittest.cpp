@@ -70,12 +70,13 @@ TEST(ImageTest, RefusesWhatADiscCannotCarryWithItsLine) {
       {Naming("semi;1.txt:s.txt"), {{"game/semi;1.txt", "x"}}, {}, ":8: disc 1 (",
        "game/semi;1.txt: \"semi;1.txt\": holds \";\", which the disc stores otherwise"},
       {Naming("pipe|.txt:p.txt"), {{"game/pipe|.txt", "x"}}, {}, ":8: disc 1 (",
-       "\"pipe|.txt\": holds \"|\", which Windows does not take in a name"},
-      {Naming("star*.txt:s.txt"), {{"game/star*.txt", "x"}}, {}, ":8: disc 1 (", "holds \"*\""},
+       "\"pipe|.txt\": a character no name may hold (: / < > | \" * ? or a control byte)"},
+      {Naming("star*.txt:s.txt"), {{"game/star*.txt", "x"}}, {}, ":8: disc 1 (",
+       "\"star*.txt\": a character no name may hold"},
       {Naming("con.txt:c.txt"), {{"game/con.txt", "x"}}, {}, ":8: disc 1 (",
-       "\"con.txt\": a device's name on Windows, which opens no file"},
+       "\"con.txt\": a device name (CON, NUL, COM1, ...)"},
       {Naming("dot.:d.txt"), {{"game/dot.", "x"}}, {}, ":8: disc 1 (",
-       "\"dot.\": ends in a dot, which Windows drops from a name"},
+       "\"dot.\": a name ending in a dot or a blank"},
       {Naming(std::string(65, 'n')), {{"game/" + std::string(65, 'n'), "x"}}, {}, ":8: disc 1 (",
        " has 65 characters; a disc's names hold 64"},
       {Naming("1\\2\\3\\4\\5\\6\\7"), {{"game/1/2/3/4/5/6/7", "x"}}, {}, ":8: disc 1 (",
@@ -206,7 +207,8 @@ TEST(ImageTest, StoresBothTreesOfNames) {
   HostFolder folder;
   DiscPlan plan;
   plan.label = "Lbl";
-  for (const char* path : {"movie/opening_1.bin", "movie/opening_2.bin", u8"ボイス/ソラ.dat", "readme"}) {
+  for (const char* path : {"movie/opening_1.bin", "movie/opening_2.bin", u8"ボイス/ソラ.dat", "readme",
+                           "a-b.txt", "a+b.txt", "a=b.txt"}) {
     DiscFile file;
     file.path = path;
     file.bytes = path;
@@ -219,7 +221,7 @@ TEST(ImageTest, StoresBothTreesOfNames) {
   const std::string bytes = folder.Read("d.iso");
   EXPECT_EQ(ImageSectors(plan) * 2048, bytes.size());
   for (const char* id : {"OPENING_.BIN;1", "OPENIN_1.BIN;1", "MOVIE", "________", "______.DAT;1",
-                         "README.;1", "LBL      "}) {
+                         "README.;1", "A_B_2.TXT;1", "LBL      "}) {
     EXPECT_NE(std::string::npos, bytes.find(id)) << id;
   }
   std::unique_ptr<MediumSource> image = OpenDiscImage(folder.Path("d.iso"), &problem);

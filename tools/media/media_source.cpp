@@ -199,6 +199,21 @@ std::unique_ptr<MediumSource> OpenMedium(const std::string& where, std::string* 
   return OpenDiscImage(where, problem);
 }
 
+bool ReadMediumFile(const MediumSource& medium, const std::string& path, std::string* bytes,
+                    std::string* why) {
+  bool read = false;
+  *why = "not found on the medium";
+  if (!medium.Read({path}, [&](const std::string&, const BlockReader& reader) {
+        char block[1 << 16];
+        long long got;
+        while ((got = reader(block, sizeof block, why)) > 0) bytes->append(block, got);
+        read = got == 0;
+      }, why)) {
+    return false;
+  }
+  return read;
+}
+
 std::string JoinHostPath(const std::string& folder, const std::string& relative) {
   std::string path = folder;
   if (!path.empty() && path.back() != '/' && path.back() != host::PathSeparator()) {

@@ -70,6 +70,11 @@ std::unique_ptr<MediumSource> OpenMedium(const std::string& where, std::string* 
 // reads no images.
 std::unique_ptr<MediumSource> OpenDiscImage(const std::string& path, std::string* problem);
 
+// The bytes of the file at `path` on `medium`, whole; false with the
+// reason in `why` when it is not there or cannot be read.
+bool ReadMediumFile(const MediumSource& medium, const std::string& path, std::string* bytes,
+                    std::string* why);
+
 // `relative` ('/' or '\' between levels) under the host folder `folder`.
 std::string JoinHostPath(const std::string& folder, const std::string& relative);
 

@@ -107,6 +107,19 @@ bool ReleaseMedia::Locate(const GroupItem& entry, MediumPath* file,
   return true;
 }
 
+std::vector<std::string> ReleaseMedia::PlacesOnAnyDisc(const GroupItem& entry) const {
+  std::vector<std::string> places;
+  GroupItem onFirst = entry;
+  onFirst.medium = media_[0];
+  MediumPath underFrom;
+  std::string why;
+  if (Locate(onFirst, &underFrom, &why)) places.push_back(underFrom.second);
+  std::string atRoot = Shown(entry.File());
+  std::replace(atRoot.begin(), atRoot.end(), '\\', '/');
+  places.push_back(atRoot);
+  return places;
+}
+
 void ReleaseMedia::Measure(const std::vector<MediumPath>& files, FileMeasurer& measurer,
                            std::vector<FileFacts>* facts, std::vector<std::string>* why) const {
   facts->assign(files.size(), FileFacts());

@@ -54,6 +54,10 @@ class ReleaseMedia {
   // The file of `entry` on its medium; false with `why` when its medium is
   // unknown or has no folder, or when INSTFROM needs the installer.
   bool Locate(const GroupItem& entry, MediumPath* file, std::string* why) const;
+  // Where the installer looks for the file of `entry` on a disc it asked
+  // for: under INSTFROM, as on the first medium (when that can be told),
+  // then at the disc's root.
+  std::vector<std::string> PlacesOnAnyDisc(const GroupItem& entry) const;
   // The size and CRC-32 of each of `files`, each medium read once in its
   // own order; `why[i]` says why a file could not be read, empty when it
   // was.

@@ -80,20 +80,22 @@ class PeFile {
     uint32_t rva, size;
     size_t at;
     if (!U32(directory, &rva) || !U32(directory + 4, &size) || !Offset(rva, &at) ||
-        at + size > bytes_.size()) {
+        size > bytes_.size() - at) {
       return false;
     }
     *data = bytes_.substr(at, size);
     return true;
   }
 
+  // Each read is held inside the bytes without adding to `at`, which a
+  // hostile header makes as large as it likes.
   bool U16(size_t at, uint16_t* v) const {
-    if (at + 2 > bytes_.size()) return false;
+    if (at > bytes_.size() || bytes_.size() - at < 2) return false;
     *v = static_cast<uint16_t>(Byte(at) | Byte(at + 1) << 8);
     return true;
   }
   bool U32(size_t at, uint32_t* v) const {
-    if (at + 4 > bytes_.size()) return false;
+    if (at > bytes_.size() || bytes_.size() - at < 4) return false;
     *v = Byte(at) | Byte(at + 1) << 8 | Byte(at + 2) << 16 |
          static_cast<uint32_t>(Byte(at + 3)) << 24;
     return true;
@@ -136,14 +138,18 @@ std::string VersionValue(const std::string& block, const std::string& key) {
   return value;
 }
 
+// The header's checksum: 16-bit words added with their carries, the
+// checksum's own four bytes taken as zeros (wherever the header puts
+// them), plus the length.
 uint32_t Checksum(const std::string& bytes, size_t field) {
+  auto byte = [&](size_t at) -> uint32_t {
+    return at >= bytes.size() || (at >= field && at < field + 4)
+               ? 0
+               : static_cast<unsigned char>(bytes[at]);
+  };
   uint64_t sum = 0;
   for (size_t i = 0; i < bytes.size(); i += 2) {
-    if (i == field || i == field + 2) continue;
-    uint32_t word = static_cast<unsigned char>(bytes[i]);
-    if (i + 1 < bytes.size())
-      word |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
-    sum += word;
+    sum += byte(i) | byte(i + 1) << 8;
     sum = (sum & 0xFFFF) + (sum >> 16);
   }
   sum = (sum & 0xFFFF) + (sum >> 16);

@@ -51,15 +51,10 @@ using LookAlikes = std::map<size_t, std::map<std::string, std::string>>;
 std::string Missing(const ReleaseMedia& media, const GroupItem& entry, const MediumPath& path,
                     LookAlikes* lookAlikes) {
   const MediumSource& own = *media.Source(path.first);
-  std::string text = "missing file " + own.Name(path.second);
-  GroupItem onFirst = entry;
-  onFirst.medium = media.Media()[0];
-  MediumPath underFrom = path;
-  std::string why, atRoot = Shown(entry.File());
-  std::replace(atRoot.begin(), atRoot.end(), '\\', '/');
-  media.Locate(onFirst, &underFrom, &why);
+  std::string text = "missing file " + own.Name(path.second), why;
+  const std::vector<std::string> places = media.PlacesOnAnyDisc(entry);
   for (size_t i = 0; media.Source(i); ++i) {
-    for (const std::string& candidate : {underFrom.second, atRoot}) {
+    for (const std::string& candidate : places) {
       if (i == path.first || media.Source(i)->Find(candidate).kind != host::PathKind::kFile) {
         continue;
       }
@@ -89,34 +84,22 @@ std::string Missing(const ReleaseMedia& media, const GroupItem& entry, const Med
 // files: setup.exe and this setup.dat at the root.
 void CheckImages(const ReleaseMedia& media, const std::string& setupDat,
                  Diagnostics* mismatches) {
-  for (size_t i = 0; media.Source(i); ++i) {
-    const MediumSource& source = *media.Source(i);
-    if (!source.IsImage() || i != 0) continue;
-    std::string program, onDisc, why, problem;
-    bool handed = false, read = false;
-    source.Read(
-        {kProgramFileName, kScriptFileName},
-        [&](const std::string& path, const BlockReader& reader) {
-          std::string& bytes = path == kProgramFileName ? program : onDisc;
-          handed = handed || &bytes == &onDisc;
-          char block[1 << 16];
-          long long got;
-          while ((got = reader(block, sizeof block, &why)) > 0) bytes.append(block, got);
-          read = read || (&bytes == &onDisc && got == 0);
-        },
-        &problem);
-    if (source.Find(kProgramFileName).kind != host::PathKind::kFile) {
-      AddError(mismatches, 0, "missing file " + source.Name(kProgramFileName));
-    } else if (!SetupExeProblem(program, true).empty()) {
-      AddError(mismatches, 0, source.Name(kProgramFileName) + ": " + SetupExeProblem(program, true));
-    }
-    if (!handed) {
-      AddError(mismatches, 0, "missing file " + source.Name(kScriptFileName));
-    } else if (!read) {
-      AddError(mismatches, 0, "cannot read " + source.Name(kScriptFileName) + ": " + why);
-    } else if (onDisc != setupDat) {
-      AddError(mismatches, 0, source.Name(kScriptFileName) + ": not the setup.dat verified");
-    }
+  const MediumSource* disc = media.Source(0);
+  if (!disc || !disc->IsImage()) return;
+  std::string program, onDisc, why;
+  if (disc->Find(kProgramFileName).kind != host::PathKind::kFile) {
+    AddError(mismatches, 0, "missing file " + disc->Name(kProgramFileName));
+  } else if (!ReadMediumFile(*disc, kProgramFileName, &program, &why)) {
+    AddError(mismatches, 0, "cannot read " + disc->Name(kProgramFileName) + ": " + why);
+  } else if (const std::string problem = SetupExeProblem(program, true); !problem.empty()) {
+    AddError(mismatches, 0, disc->Name(kProgramFileName) + ": " + problem);
+  }
+  if (disc->Find(kScriptFileName).kind != host::PathKind::kFile) {
+    AddError(mismatches, 0, "missing file " + disc->Name(kScriptFileName));
+  } else if (!ReadMediumFile(*disc, kScriptFileName, &onDisc, &why)) {
+    AddError(mismatches, 0, "cannot read " + disc->Name(kScriptFileName) + ": " + why);
+  } else if (onDisc != setupDat) {
+    AddError(mismatches, 0, disc->Name(kScriptFileName) + ": not the setup.dat verified");
   }
 }
 

@@ -31,13 +31,13 @@ bool IsDot(const char* name) {
 }
 
 // Removes `name` below the folder `parent` with all it holds; links are
-// removed, never followed.
-void RemoveTree(int parent, const char* name) {
-  if (unlinkat(parent, name, 0) == 0 || errno == ENOENT) return;
+// removed, never followed. Whether it is gone.
+bool RemoveTree(int parent, const char* name) {
+  if (unlinkat(parent, name, 0) == 0 || errno == ENOENT) return true;
   int folder = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (folder >= 0) {
     // Entries removed while the folder is read can hide others from that
-    // read: read it again until it is empty.
+    // read: read it again while entries go (one that stays, stays).
     for (bool removed = true; removed;) {
       removed = false;
       lseek(folder, 0, SEEK_SET);
@@ -48,14 +48,13 @@ void RemoveTree(int parent, const char* name) {
           const DirectoryEntry* entry = reinterpret_cast<const DirectoryEntry*>(buffer + at);
           at += entry->length;
           if (IsDot(entry->name)) continue;
-          RemoveTree(folder, entry->name);
-          removed = true;
+          removed = RemoveTree(folder, entry->name) || removed;
         }
       }
     }
     close(folder);
   }
-  unlinkat(parent, name, AT_REMOVEDIR);
+  return unlinkat(parent, name, AT_REMOVEDIR) == 0;
 }
 
 void OnInterruption(int signal) {

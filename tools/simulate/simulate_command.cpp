@@ -184,18 +184,10 @@ void PrintReport(FILE* out, const SimulationResult& r, bool uninstall) {
 bool ReadDiscScript(const MediumSource& disc, std::string* bytes, std::string* problem) {
   problem->clear();
   if (disc.Find(kScriptFileName).kind != host::PathKind::kFile) return false;
-  bool read = false;
-  std::string why = "not found on the medium";
-  if (!disc.Read({kScriptFileName}, [&](const std::string&, const BlockReader& reader) {
-        char block[1 << 16];
-        long long got;
-        while ((got = reader(block, sizeof block, &why)) > 0) bytes->append(block, got);
-        read = got == 0;
-      }, problem)) {
-    return false;
-  }
-  if (!read) *problem = "cannot read " + disc.Name(kScriptFileName) + ": " + why;
-  return read;
+  std::string why;
+  if (ReadMediumFile(disc, kScriptFileName, bytes, &why)) return true;
+  *problem = "cannot read " + disc.Name(kScriptFileName) + ": " + why;
+  return false;
 }
 
 std::string TypeRange(int offered) {

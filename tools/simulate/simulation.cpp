@@ -75,16 +75,8 @@ std::vector<std::set<std::string>> PathsRead(const ScriptEntries& entries,
     const ScriptEntry* group = FindEntry(entries, name);
     for (const GroupItem& item : group ? SplitGroup(ValueOf(*group)) : std::vector<GroupItem>()) {
       if (item.text.empty() || item.IsFolder()) continue;
-      std::string atRoot = Shown(item.File());
-      std::replace(atRoot.begin(), atRoot.end(), '\\', '/');
-      GroupItem onFirst = item;
-      onFirst.medium = media.Media()[0];
-      MediumPath underFrom;
-      std::string why;
-      for (std::set<std::string>& disc : paths) {
-        disc.insert(atRoot);
-        if (media.Locate(onFirst, &underFrom, &why)) disc.insert(underFrom.second);
-      }
+      const std::vector<std::string> places = media.PlacesOnAnyDisc(item);
+      for (std::set<std::string>& disc : paths) disc.insert(places.begin(), places.end());
     }
   }
   return paths;
