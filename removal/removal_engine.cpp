@@ -112,9 +112,7 @@ bool DeletedBefore(int index, const char* record) {
 // log's seal is never touched.
 void RemoveSealOfRemovedLog(int count) {
   char log[kTextSize];
-  CopyText(log, sizeof log, InstallContext.TargetDir);
-  AppendText(log, sizeof log, "\\");
-  AppendText(log, sizeof log, kLogFileName);
+  TargetLogPath(log);
   for (int i = 0; i < count; ++i) {
     const char* record = LogRecordAt(i);
     if (KindOf(record) == RecordKind::kFile && !g_foreign[i] &&
