@@ -8,8 +8,6 @@
 
 namespace {
 
-const char kProfileListKey[] =
-    "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
 const char kCurrentVersionKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
 const char kSystemDrive[] = "%SystemDrive%";
 

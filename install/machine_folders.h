@@ -10,6 +10,11 @@
 
 #include "base/bounds.h"
 
+// Below HKEY_LOCAL_MACHINE: the Users, ProgramData, Public and Default
+// folders, and a key for each account's profile.
+constexpr char kProfileListKey[] =
+    "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
+
 // Each folder the system does not tell stays empty: nothing lies in it.
 struct MachineFolders {
   char windows[kPathSize];
