@@ -35,7 +35,7 @@ void FindMachineFolders(MachineFolders* out);
 const char* PlayerFolderProblem(const char* folder, const char* ownProfile,
                                 const MachineFolders& m);
 
-// Whether `target` is a programs folder itself, the all-users or public
+// Whether `target` (a path of base/safe_paths.h) is a programs folder itself, the all-users or public
 // profile, the Users folder, or the root of any account's profile: folders
 // whose whole content belongs to others.
 bool IsSharedFolder(const char* target, const MachineFolders& m);
