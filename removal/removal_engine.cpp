@@ -78,9 +78,11 @@ void JudgeRecords(int count) {
   for (int i = 0; i < count; ++i) {
     g_foreign[i] = false;
     if (!LogRecordFromFile(i)) continue;
-    if (!rootsFound) FindLogRoots(&roots);
-    rootsFound = true;
-    roots.roots.seal = LoadedLogSeal();
+    if (!rootsFound) {
+      FindLogRoots(&roots);
+      roots.roots.seal = LoadedLogSeal();
+      rootsFound = true;
+    }
     g_foreign[i] = ForeignRecordReason(LogRecordAt(i), roots.roots) != nullptr;
   }
 }
