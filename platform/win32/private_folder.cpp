@@ -70,8 +70,10 @@ class WritersOnly {
                   &sids_[1])) {
       return false;
     }
-    if (sizeof(ACL) + kWriters * (sizeof(ACCESS_ALLOWED_ACE) + length(sids_[0]) +
-                                  length(sids_[1])) > kAclRoom ||
+    // As InitializeAcl counts it: each entry's SID takes the place of its
+    // SidStart member.
+    if (sizeof(ACL) + kWriters * (sizeof(ACCESS_ALLOWED_ACE) - sizeof(DWORD)) +
+                length(sids_[0]) + length(sids_[1]) > kAclRoom ||
         !initAcl(acl(), kAclRoom, ACL_REVISION)) {
       return false;
     }
