@@ -40,7 +40,8 @@ const char* const kSystemKeys[] = {
 
 // Keys below which every program registers: a log that no seal vouches
 // for may not name them. Services lie below SYSTEM, which no log may name.
-const char kProgramsList[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+// The list of installed programs as a key below its hive.
+constexpr const char* kProgramsList = kProgramsListKey + sizeof kLocalMachineRoot - 1;
 const char* const kSharedPlaces[] = {
     kProgramsList,
     "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths",
@@ -195,15 +196,8 @@ bool InSharedPlace(const char* logical) {
     if (NamesWithin(logical, place)) return true;
   }
   if (!StartsWithNoCase(logical, kClasses)) return false;
-  const char* type = logical + strlen(kClasses);
-  const char* verbs = FindBackslash(type);
-  if (!verbs) return false;
-  const char* end = FindBackslash(verbs + 1);
-  char name[sizeof kShellVerbs];
-  size_t length = end ? static_cast<size_t>(end - verbs - 1) : strlen(verbs + 1);
-  return length == strlen(kShellVerbs) &&
-         CopyTextPart(name, sizeof name, verbs + 1, length) == length &&
-         EqualsNoCase(name, kShellVerbs);
+  const char* verbs = FindBackslash(logical + strlen(kClasses));
+  return verbs && NamesWithin(verbs + 1, kShellVerbs);
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ TEST(SetupCopyTest, TheCopyClaimsTheMutexAndSchedulesItsOwnDeletion) {
   EXPECT_EQ(1u, m->mutexes.count("CSETUP_MUTEX"));
   EXPECT_STREQ("E:", InstallContext.SourceDir);
   // The file, then its emptied folder.
-    EXPECT_EQ((std::vector<std::string>{kCopy, kCopyFolder}), m->rebootRemovals);
+  EXPECT_EQ((std::vector<std::string>{kCopy, kCopyFolder}), m->rebootRemovals);
   EXPECT_EQ(1u, m->started.size());
 }
 

@@ -26,6 +26,8 @@ constexpr char kEntrySeparator = ';';
 const char kWindowsTemp[] = "\\temp";
 // A copy's own folder: this and random hexadecimal digits.
 const char kOwnFolderPrefix[] = "torvane_";
+constexpr size_t kOwnFolderNameLength =
+    sizeof kOwnFolderPrefix - 1 + 2 * kOwnFolderRandomBytes;
 // Room of an argument text: SourceDir whole, with the longest format.
 constexpr size_t kArgumentsSize = kTextSize + sizeof kCallerSetupCopyArguments;
 
@@ -40,13 +42,6 @@ struct Search {
 };
 Search g_search;
 char g_variable[kEnvironmentSize];
-
-// Appends a backslash and `name`; returns `path`.
-char* AppendCopyName(char* path, const char* name) {
-  AppendText(path, kTextSize, "\\");
-  AppendText(path, kTextSize, name);
-  return path;
-}
 
 void Remember(const char* folder) {
   if (g_search.remembered) return;
@@ -102,13 +97,11 @@ bool WantsOwnFolder() {
          version.platformId != plat::kPlatformWindows9x;
 }
 
-// Appends "\torvane_<random>" to `candidate` (a folder of `length` bytes)
-// and makes that folder, held; -1 with `candidate` unchanged when no new
-// name could be made.
+// Appends "\torvane_<random>" to `candidate` (a folder of `length` bytes,
+// with room for the name) and makes that folder, held; -1 with
+// `candidate` unchanged when no new name could be made.
 int MakeOwnFolder(char* candidate, size_t length) {
   static const char kDigits[] = "0123456789abcdef";
-  size_t nameLength = sizeof kOwnFolderPrefix - 1 + 2 * kOwnFolderRandomBytes;
-  if (length + 1 + nameLength >= kTextSize) return -1;
   for (int attempt = 0; attempt < kOwnFolderTries; ++attempt) {
     unsigned char random[kOwnFolderRandomBytes];
     // Without the system's generator a name could be guessed.
@@ -129,16 +122,14 @@ int MakeOwnFolder(char* candidate, size_t length) {
   return -1;
 }
 
-// Gives up the folder made for a copy that could not be written: `path`
-// is the folder, or the copy's path in it when `holdsCopy`.
-void DropOwnFolder(char* path, bool holdsCopy) {
+// Gives up the folder made for a copy that could not be written, whose
+// path is `copy`.
+void DropOwnFolder(char* copy) {
   plat::CloseKernelHandle(g_search.ownFolder);
   g_search.ownFolder = nullptr;
-  if (holdsCopy) {
-    plat::RemoveFile(path);
-    *FindLastBackslash(path) = '\0';
-  }
-  plat::RemoveEmptyDirectory(path);
+  plat::RemoveFile(copy);
+  *FindLastBackslash(copy) = '\0';
+  plat::RemoveEmptyDirectory(copy);
 }
 
 }  // namespace
@@ -153,23 +144,19 @@ int TryTempFolder(char* candidate, const char* copyName, const char* source) {
   if (length == 0) return -1;
   Remember(candidate);
   if (!IsDirectoryPath(candidate)) return -1;
-  bool own = WantsOwnFolder();
-  if (own) {
-    if (MakeOwnFolder(candidate, length) != 0) return -1;
-    length = strlen(candidate);
-  }
+  const bool own = WantsOwnFolder();
   // The copy's path must fit whole; a cut one would name another file.
-  if (length + 1 + strlen(copyName) >= kTextSize) {
-    if (own) DropOwnFolder(candidate, false);
-    return -1;
-  }
-  AppendCopyName(candidate, copyName);
+  const size_t folderName = own ? 1 + kOwnFolderNameLength : 0;
+  if (length + folderName + 1 + strlen(copyName) >= kTextSize) return -1;
+  if (own && MakeOwnFolder(candidate, length) != 0) return -1;
+  AppendText(candidate, kTextSize, "\\");
+  AppendText(candidate, kTextSize, copyName);
   // A read-only or hidden copy of an earlier run is replaced.
   if (!own) plat::SetNormalAttributes(candidate);
   if (CopyFileChecked(source, candidate, nullptr, CopyMode::Plain, nullptr) == 0) {
     return 0;
   }
-  if (own) DropOwnFolder(candidate, true);
+  if (own) DropOwnFolder(candidate);
   return -1;
 }
 

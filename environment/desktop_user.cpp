@@ -13,8 +13,6 @@ namespace {
 // The desktop shell's window class; its process carries the desktop user's
 // token.
 const char kShellWindowClass[] = "Progman";
-const char kProfileListKey[] =
-    "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
 
 // Stage names: the failure message begins with the one that failed.
 const char kStageShell[] = "シェルの確認";

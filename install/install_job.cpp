@@ -30,9 +30,7 @@ void RunInstallJob(plat::Window window) {
   // error; one that cannot be read is not replaced, lest its items be
   // named by no log: the install stops before anything is copied.
   char logPath[kTextSize];
-  CopyText(logPath, sizeof logPath, InstallContext.TargetDir);
-  AppendText(logPath, sizeof logPath, "\\");
-  AppendText(logPath, sizeof logPath, kLogFileName);
+  TargetLogPath(logPath);
   if (MergeEarlierLog(logPath) != 0) {
     FailStage(kErrorWrite, kCannotOpenTarget, logPath);
     return;

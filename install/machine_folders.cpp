@@ -8,8 +8,6 @@
 
 namespace {
 
-const char kProfileListKey[] =
-    "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
 const char kCurrentVersionKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
 const char kSystemDrive[] = "%SystemDrive%";
 
@@ -69,10 +67,6 @@ bool AnyProfile(const char* windows, Test test) {
   return found;
 }
 
-bool SameFolder(const char* a, const char* b) {
-  return IsPathWithin(a, b) && IsPathWithin(b, a);
-}
-
 }  // namespace
 
 void FindMachineFolders(MachineFolders* out) {
@@ -122,9 +116,9 @@ bool IsSharedFolder(const char* target, const MachineFolders& m) {
                                 m.programData,   m.publicProfile,
                                 m.profiles,      m.defaultProfile};
   for (const char* folder : shared) {
-    if (SameFolder(target, folder)) return true;
+    if (SamePathText(target, folder)) return true;
   }
   return AnyProfile(m.windows, [target](const char* profile) {
-    return SameFolder(target, profile);
+    return SamePathText(target, profile);
   });
 }

@@ -10,6 +10,11 @@
 
 #include "base/bounds.h"
 
+// Below HKEY_LOCAL_MACHINE: the Users, ProgramData, Public and Default
+// folders, and a key for each account's profile.
+constexpr char kProfileListKey[] =
+    "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
+
 // Each folder the system does not tell stays empty: nothing lies in it.
 struct MachineFolders {
   char windows[kPathSize];
@@ -30,7 +35,7 @@ void FindMachineFolders(MachineFolders* out);
 const char* PlayerFolderProblem(const char* folder, const char* ownProfile,
                                 const MachineFolders& m);
 
-// Whether `target` is a programs folder itself, the all-users or public
+// Whether `target` (a path of base/safe_paths.h) is a programs folder itself, the all-users or public
 // profile, the Users folder, or the root of any account's profile: folders
 // whose whole content belongs to others.
 bool IsSharedFolder(const char* target, const MachineFolders& m);

@@ -19,7 +19,6 @@
 
 namespace {
 
-
 uint32_t TextCrc(uint32_t running, const char* text) {
   return Crc32(running, text, strlen(text));
 }

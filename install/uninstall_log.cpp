@@ -295,6 +295,12 @@ int MergeEarlierLog(const char* path) {
 
 LogSeal LoadedLogSeal() { return g_seal; }
 
+void TargetLogPath(char* out) {
+  CopyText(out, kTextSize, InstallContext.TargetDir);
+  AppendText(out, kTextSize, "\\");
+  AppendText(out, kTextSize, kLogFileName);
+}
+
 void FindLogRoots(MachineLogRoots* out) {
   const InstallContextRecord& c = InstallContext;
   if (plat::WindowsDirectory(out->windows, sizeof out->windows) == 0) {
@@ -325,9 +331,7 @@ void SaveUninstallLog(plat::Window window) {
     logged = AddLogRecord(RecordKind::kProgram, name) != kLogRefused && logged;
   }
   char path[kTextSize];
-  CopyText(path, sizeof path, InstallContext.TargetDir);
-  AppendText(path, sizeof path, "\\");
-  AppendText(path, sizeof path, kLogFileName);
+  TargetLogPath(path);
   logged = AddLogRecord(RecordKind::kFile, path) != kLogRefused && logged;
   // The T and U records come from the script straight into the file; the
   // reader holds them in the list like any other.

@@ -34,6 +34,10 @@ int AddLogRecord(RecordKind kind, const char* text);
 // bytes) and returns 0; -1 when there is none.
 int FindLogRecord(RecordKind kind, char* out);
 
+// TargetDir\uinst.dat into `out` (kTextSize bytes): the log an install
+// writes, merges and seals, and whose seal goes with it.
+void TargetLogPath(char* out);
+
 // Adds every record of the uinst.dat at `path`, up to the first empty one;
 // a record too long for the list, or past its room, is passed over and
 // counted. 0 on success (also for a file without records), -1 when the

@@ -17,7 +17,8 @@ RegKey RegistryRoot(RegRoot root);
 constexpr unsigned kKeyRead = 0x20019;
 constexpr unsigned kKeyReadWrite = 0x2001F;  // KEY_READ | KEY_WRITE
 // KEY_WOW64_64KEY: a 32-bit program reads the native view of Software, not
-// its Wow6432Node (32-bit Windows ignores it).
+// its Wow6432Node (32-bit Windows ignores it; before XP, where it is
+// refused, it is left out).
 constexpr unsigned kKeyNativeView = 0x100;
 // Opens `subkey` below `parent`. 0 and the key in *key, or -1.
 int RegistryOpen(RegKey parent, const char* subkey, unsigned access,

@@ -78,9 +78,11 @@ void JudgeRecords(int count) {
   for (int i = 0; i < count; ++i) {
     g_foreign[i] = false;
     if (!LogRecordFromFile(i)) continue;
-    if (!rootsFound) FindLogRoots(&roots);
-    rootsFound = true;
-    roots.roots.seal = LoadedLogSeal();
+    if (!rootsFound) {
+      FindLogRoots(&roots);
+      roots.roots.seal = LoadedLogSeal();
+      rootsFound = true;
+    }
     g_foreign[i] = ForeignRecordReason(LogRecordAt(i), roots.roots) != nullptr;
   }
 }
@@ -112,9 +114,7 @@ bool DeletedBefore(int index, const char* record) {
 // log's seal is never touched.
 void RemoveSealOfRemovedLog(int count) {
   char log[kTextSize];
-  CopyText(log, sizeof log, InstallContext.TargetDir);
-  AppendText(log, sizeof log, "\\");
-  AppendText(log, sizeof log, kLogFileName);
+  TargetLogPath(log);
   for (int i = 0; i < count; ++i) {
     const char* record = LogRecordAt(i);
     if (KindOf(record) == RecordKind::kFile && !g_foreign[i] &&

@@ -3,6 +3,7 @@
 // and the end of the process.
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "base/cp932.h"
 #include "platform/platform.h"
@@ -52,12 +53,11 @@ void SimMachine::AddMachineFolders() {
   programs.values["ProgramFilesDir (x86)"] = "C:\\Program Files (x86)";
   RegistryKeyData& profiles = registry[
       "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList"];
-  for (const char* name : {"ProgramData", "Public", "ProfilesDirectory", "Default"}) {
-    std::string folder = strcmp(name, "ProgramData") == 0 ? "ProgramData"
-                         : strcmp(name, "ProfilesDirectory") == 0
-                             ? "Users"
-                             : std::string("Users\\") + name;
-    profiles.values[name] = "%SystemDrive%\\" + folder;
+  const std::pair<const char*, const char*> folders[] = {
+      {"ProgramData", "ProgramData"}, {"Public", "Users\\Public"},
+      {"ProfilesDirectory", "Users"}, {"Default", "Users\\Default"}};
+  for (const auto& [name, folder] : folders) {
+    profiles.values[name] = std::string("%SystemDrive%\\") + folder;
     profiles.expandable.insert(name);
   }
 }

@@ -10,10 +10,10 @@
 namespace plat {
 namespace {
 
+// A function of advapi32, which the program imports.
 template <typename Function>
-Function Linked(const char* library, const char* name) {
-  return reinterpret_cast<Function>(
-      reinterpret_cast<void*>(win32::LinkedFunction(library, name)));
+Function Advapi32(const char* name) {
+  return win32::LinkedCall<Function>("advapi32.dll", name);
 }
 
 typedef BOOLEAN(WINAPI* RtlGenRandomFunction)(void*, ULONG);
@@ -51,14 +51,14 @@ constexpr DWORD kAclRoom = 256;
 class WritersOnly {
  public:
   bool Build() {
-    auto allocate = Linked<AllocateSidFunction>("advapi32.dll", "AllocateAndInitializeSid");
-    auto length = Linked<SidLengthFunction>("advapi32.dll", "GetLengthSid");
-    auto initAcl = Linked<InitializeAclFunction>("advapi32.dll", "InitializeAcl");
-    auto addAce = Linked<AddAceFunction>("advapi32.dll", "AddAccessAllowedAce");
-    auto getAce = Linked<GetAceFunction>("advapi32.dll", "GetAce");
-    auto initSd = Linked<InitializeSdFunction>("advapi32.dll", "InitializeSecurityDescriptor");
-    auto setDacl = Linked<SetDaclFunction>("advapi32.dll", "SetSecurityDescriptorDacl");
-    auto control = Linked<SetControlFunction>("advapi32.dll", "SetSecurityDescriptorControl");
+    auto allocate = Advapi32<AllocateSidFunction>("AllocateAndInitializeSid");
+    auto length = Advapi32<SidLengthFunction>("GetLengthSid");
+    auto initAcl = Advapi32<InitializeAclFunction>("InitializeAcl");
+    auto addAce = Advapi32<AddAceFunction>("AddAccessAllowedAce");
+    auto getAce = Advapi32<GetAceFunction>("GetAce");
+    auto initSd = Advapi32<InitializeSdFunction>("InitializeSecurityDescriptor");
+    auto setDacl = Advapi32<SetDaclFunction>("SetSecurityDescriptorDacl");
+    auto control = Advapi32<SetControlFunction>("SetSecurityDescriptorControl");
     if (!allocate || !length || !initAcl || !addAce || !getAce || !initSd ||
         !setDacl) {
       return false;
@@ -70,8 +70,10 @@ class WritersOnly {
                   &sids_[1])) {
       return false;
     }
-    if (sizeof(ACL) + kWriters * (sizeof(ACCESS_ALLOWED_ACE) + length(sids_[0]) +
-                                  length(sids_[1])) > kAclRoom ||
+    // As InitializeAcl counts it: each entry's SID takes the place of its
+    // SidStart member.
+    if (sizeof(ACL) + kWriters * (sizeof(ACCESS_ALLOWED_ACE) - sizeof(DWORD)) +
+                length(sids_[0]) + length(sids_[1]) > kAclRoom ||
         !initAcl(acl(), kAclRoom, ACL_REVISION)) {
       return false;
     }
@@ -95,7 +97,7 @@ class WritersOnly {
     return !control || control(&descriptor_, SE_DACL_PROTECTED, SE_DACL_PROTECTED);
   }
   ~WritersOnly() {
-    auto freeSid = Linked<FreeSidFunction>("advapi32.dll", "FreeSid");
+    auto freeSid = Advapi32<FreeSidFunction>("FreeSid");
     for (PSID sid : sids_) {
       if (sid && freeSid) freeSid(sid);
     }
@@ -133,11 +135,11 @@ bool NtPathOf(const char* path, WCHAR* nt, size_t room) {
 
 int RandomBytes(void* buffer, size_t size) {
   // XP on: advapi32's RtlGenRandom. NT 4 and 2000: the base provider.
-  auto generate = Linked<RtlGenRandomFunction>("advapi32.dll", "SystemFunction036");
+  auto generate = Advapi32<RtlGenRandomFunction>("SystemFunction036");
   if (generate) return generate(buffer, win32::AsDword(size)) ? 0 : -1;
-  auto acquire = Linked<AcquireFunction>("advapi32.dll", "CryptAcquireContextA");
-  auto random = Linked<GenRandomFunction>("advapi32.dll", "CryptGenRandom");
-  auto release = Linked<ReleaseFunction>("advapi32.dll", "CryptReleaseContext");
+  auto acquire = Advapi32<AcquireFunction>("CryptAcquireContextA");
+  auto random = Advapi32<GenRandomFunction>("CryptGenRandom");
+  auto release = Advapi32<ReleaseFunction>("CryptReleaseContext");
   HCRYPTPROV provider;
   if (!acquire || !random || !release ||
       !acquire(&provider, nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT)) {
@@ -151,7 +153,7 @@ int RandomBytes(void* buffer, size_t size) {
 Handle MakePrivateDirectory(const char* path) {
   // Made and opened in one call: between a CreateDirectory and an open the
   // player could put his own folder in its place.
-  auto create = Linked<NtCreateFileFunction>("ntdll.dll", "NtCreateFile");
+  auto create = win32::LinkedCall<NtCreateFileFunction>("ntdll.dll", "NtCreateFile");
   WritersOnly security;
   WCHAR ntPath[MAX_PATH + 8];
   if (!create || !security.Build() || !NtPathOf(path, ntPath, MAX_PATH + 8)) {

@@ -11,6 +11,16 @@ bool IsPredefined(HKEY key) {
          key == HKEY_LOCAL_MACHINE || key == HKEY_USERS;
 }
 
+// Registry views came with XP: NT 4 and 2000, which have only one, refuse
+// the access right that asks for the native view rather than ignore it.
+unsigned WithKnownViews(unsigned access) {
+  VersionInfo v;
+  if (!(access & kKeyNativeView) || QueryVersion(&v) != 0) return access;
+  bool before = v.platformId != kPlatformNt || v.major < 5 ||
+                (v.major == 5 && v.minor == 0);
+  return before ? access & ~kKeyNativeView : access;
+}
+
 }  // namespace
 
 RegKey RegistryRoot(RegRoot root) {
@@ -26,7 +36,8 @@ RegKey RegistryRoot(RegRoot root) {
 int RegistryOpen(RegKey parent, const char* subkey, unsigned access,
                  RegKey* key) {
   HKEY opened = nullptr;
-  if (RegOpenKeyExA(AsHkey(parent), subkey, 0, access, &opened) != ERROR_SUCCESS) {
+  if (RegOpenKeyExA(AsHkey(parent), subkey, 0, WithKnownViews(access), &opened) !=
+      ERROR_SUCCESS) {
     return -1;
   }
   *key = opened;

@@ -13,10 +13,6 @@ constexpr DWORD kSearchSystem32 = 0x00000800;  // LOAD_LIBRARY_SEARCH_SYSTEM32
 typedef BOOL(WINAPI* SetDefaultDllDirectoriesFunction)(DWORD);
 typedef BOOL(WINAPI* SetDllDirectoryFunction)(const char*);
 
-FARPROC Kernel32Function(const char* name) {
-  return LinkedFunction("kernel32.dll", name);
-}
-
 }  // namespace
 
 FARPROC LinkedFunction(const char* library, const char* name) {
@@ -26,12 +22,12 @@ FARPROC LinkedFunction(const char* library, const char* name) {
 }
 
 void RestrictLibrarySearch() {
-  auto setDefault = reinterpret_cast<SetDefaultDllDirectoriesFunction>(
-      reinterpret_cast<void*>(Kernel32Function("SetDefaultDllDirectories")));
+  auto setDefault = LinkedCall<SetDefaultDllDirectoriesFunction>(
+      "kernel32.dll", "SetDefaultDllDirectories");
   if (setDefault && setDefault(kSearchSystem32)) return;
   // XP SP1 on: at least the current folder leaves the search.
-  auto setDirectory = reinterpret_cast<SetDllDirectoryFunction>(
-      reinterpret_cast<void*>(Kernel32Function("SetDllDirectoryA")));
+  auto setDirectory =
+      LinkedCall<SetDllDirectoryFunction>("kernel32.dll", "SetDllDirectoryA");
   if (setDirectory) setDirectory("");
 }
 

@@ -32,8 +32,14 @@ void RestrictLibrarySearch();
 HMODULE LoadSystemLibrary(const char* name);
 // A function of a library every process of the program has mapped
 // (kernel32, ntdll, or one it imports), looked up by name; nullptr where
-// the system lacks it. Never loads anything.
+// the system lacks it. Never loads anything. LinkedCall gives it as type
+// `Function`.
 FARPROC LinkedFunction(const char* library, const char* name);
+template <typename Function>
+Function LinkedCall(const char* library, const char* name) {
+  return reinterpret_cast<Function>(
+      reinterpret_cast<void*>(LinkedFunction(library, name)));
+}
 
 // The function at `index` of `source`, in the order sources.cpp lists
 // them, as type `Function`; nullptr when the source is absent.
